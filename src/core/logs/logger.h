@@ -3,7 +3,9 @@
 // the trace file of the program folder in batches by background writers.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace bramble {
 
@@ -20,6 +22,9 @@ class TLogger {
   void info(std::string_view event);
 
   void setLogLevel(std::uint8_t level);
+
+  // A copy of the lines buffered and not yet written (for tests and the error catcher).
+  std::vector<std::string> PendingLines() const;
 };
 
 }  // namespace bramble
