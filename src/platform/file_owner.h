@@ -2,8 +2,8 @@
 // Reading a file together with who owns it, so that a program running as root can decide whether
 // a non-root user could have changed what it just read.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace bramble {
 

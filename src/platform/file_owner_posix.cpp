@@ -1,10 +1,10 @@
 #include "platform/file_owner.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace bramble {
 namespace {
@@ -58,6 +58,8 @@ FileReadStatus ReadFileWithOwnership(const std::string& path, std::string& conte
   }
 }
 
-uid_t EffectiveUserId() { return ::geteuid(); }
+uid_t EffectiveUserId() {
+  return ::geteuid();
+}
 
 }  // namespace bramble

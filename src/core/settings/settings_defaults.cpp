@@ -49,7 +49,8 @@ Settings DefaultSettings(ProgramKind kind, const std::string& program_folder) {
 
 std::string ServiceProgramFolder(std::string_view statistic_path) {
   if (statistic_path.size() <= kStatisticsFolderName.size()) return {};
-  return std::string(statistic_path.substr(0, statistic_path.size() - kStatisticsFolderName.size()));
+  return std::string(
+      statistic_path.substr(0, statistic_path.size() - kStatisticsFolderName.size()));
 }
 
 }  // namespace bramble

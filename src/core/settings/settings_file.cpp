@@ -27,8 +27,8 @@ std::string TrustProblem(const SettingsLocation& location, const FileOwnership& 
 SettingsLocation SettingsLocation::FromEnvironment() {
   const char* from_environment = std::getenv("BRAMBLE_SETTINGS");
   SettingsLocation location;
-  location.path = from_environment && *from_environment ? from_environment
-                                                        : BRAMBLE_DEFAULT_SETTINGS_PATH;
+  location.path =
+      from_environment && *from_environment ? from_environment : BRAMBLE_DEFAULT_SETTINGS_PATH;
   location.effective_uid = EffectiveUserId();
   return location;
 }

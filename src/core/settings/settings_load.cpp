@@ -83,8 +83,8 @@ Settings LoadService(const SettingsText& text) {
   TLogger& log = TLogger::getInstance();
   log.debug(std::string(kServiceTrace) + "1");
   const std::string* statistic_path = text.Find("StatisticPath");
-  Settings settings = DefaultSettings(
-      ProgramKind::kService, ServiceProgramFolder(statistic_path ? *statistic_path : ""));
+  Settings settings = DefaultSettings(ProgramKind::kService,
+                                      ServiceProgramFolder(statistic_path ? *statistic_path : ""));
   ReadValues(settings, text, ServiceValues());
   ApplySharedFallbacks(settings, ProgramKind::kService);
   TraceValues(settings, ServiceValues(), kServiceTrace);

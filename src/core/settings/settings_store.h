@@ -5,8 +5,8 @@
 // only a file that no other user can have changed: a file writable by group or others, or owned
 // by another user, is refused (error result and a trace line) and the defaults are used.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 #include "core/settings/settings.h"
 

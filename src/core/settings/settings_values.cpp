@@ -104,8 +104,12 @@ struct Overloaded : Visitors... {
 
 }  // namespace
 
-std::span<const SettingsValue> ServiceValues() { return kServiceValues; }
-std::span<const SettingsValue> DesktopValues() { return kDesktopValues; }
+std::span<const SettingsValue> ServiceValues() {
+  return kServiceValues;
+}
+std::span<const SettingsValue> DesktopValues() {
+  return kDesktopValues;
+}
 
 std::optional<int> ParseSettingsInteger(std::string_view text) {
   text = TrimBlanks(text);
@@ -151,7 +155,8 @@ void ReadSettingsValue(Settings& settings, const SettingsField& field, const std
   std::visit(Overloaded{
                  [&](std::string S::*member) { settings.*member = *stored; },
                  [&](int S::*member) {
-                   if (const auto number = ParseSettingsInteger(*stored)) settings.*member = *number;
+                   if (const auto number = ParseSettingsInteger(*stored))
+                     settings.*member = *number;
                  },
                  [&](bool S::*member) {
                    if (const auto number = ParseSettingsInteger(*stored)) {

@@ -12,9 +12,8 @@
 
 namespace bramble {
 
-using SettingsField =
-    std::variant<std::string Settings::*, int Settings::*, bool Settings::*,
-                 std::vector<std::string> Settings::*>;
+using SettingsField = std::variant<std::string Settings::*, int Settings::*, bool Settings::*,
+                                   std::vector<std::string> Settings::*>;
 
 struct SettingsValue {
   std::string_view name;
