@@ -22,10 +22,13 @@ class SettingsTraceTest : public SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
+    // No timed write may take the lines away while a test reads them.
+    TLogger::getInstance().setWriteIntervalInSecond(0);
     TLogger::SetTracingEnabled(true);
   }
   void TearDown() override {
     TLogger::SetTracingEnabled(false);
+    TLogger::getInstance().setWriteIntervalInSecond(8);
     SettingsTest::TearDown();
   }
 
