@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <regex>
+#include <cctype>
+#include <cstdio>
 #include <set>
 #include <thread>
 
@@ -24,6 +25,19 @@ const char kMarch5File[] = "log-2013-03-05.TXT";
 struct TraceLine {
   std::string tag, stamp, working_set, text;
 };
+
+// "12,345,678": groups of three digits after the first; a live process has more than 999 bytes.
+bool IsGroupedNumber(const std::string& text) {
+  const auto first_comma = text.find(',');
+  if (first_comma == std::string::npos || first_comma == 0 || first_comma > 3) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool comma_place = i >= first_comma && (i - first_comma) % 4 == 0;
+    if (comma_place ? text[i] != ',' : !std::isdigit(static_cast<unsigned char>(text[i]))) {
+      return false;
+    }
+  }
+  return (text.size() - first_comma) % 4 == 0;
+}
 
 // "TAG | stamp | memory | text"; the text may itself hold " | ".
 TraceLine SplitTraceLine(const std::string& line) {
@@ -168,7 +182,6 @@ TEST_F(LoggerTest, FileHoldsUtf16LeLinesInTheirLayout) {
 
   const auto lines = TraceLines(kMarch5File);
   ASSERT_EQ(lines.size(), 3u);
-  const std::regex working_set(R"(\d{1,3}(,\d{3})+)");  // a live process has more than 999 bytes
   const std::pair<const char*, const char*> expected[] = {
       {"DEBUG", "TKeepFileLogger.AddLog() - 1"},
       {"INFO ",
@@ -180,7 +193,7 @@ TEST_F(LoggerTest, FileHoldsUtf16LeLinesInTheirLayout) {
     const TraceLine parts = SplitTraceLine(lines[i]);
     EXPECT_EQ(parts.tag, expected[i].first);
     EXPECT_EQ(parts.stamp, "05/03/13 14:07:09.120");
-    EXPECT_TRUE(std::regex_match(parts.working_set, working_set)) << parts.working_set;
+    EXPECT_TRUE(IsGroupedNumber(parts.working_set)) << parts.working_set;
     EXPECT_EQ(parts.text, expected[i].second);
   }
 }
@@ -269,17 +282,17 @@ TEST_F(LoggerTest, ConcurrentCallersLeaveWholeLinesInTheirOwnOrder) {
   flusher.join();
   logger->FlushAndWait();
 
-  const std::regex pattern(R"(thread (\d+) line (\d+))");
   std::vector<int> next(kThreads, 0);
   const auto lines = TraceLines(kMarch5File);
   ASSERT_EQ(lines.size(), size_t{kThreads * kLinesEach});
   for (const auto& line : lines) {
     const TraceLine parts = SplitTraceLine(line);
-    std::smatch match;
+    int thread = -1;
+    int number = -1;
     ASSERT_EQ(parts.tag, "DEBUG") << line;
-    ASSERT_TRUE(std::regex_match(parts.text, match, pattern)) << line;
-    const int thread = std::stoi(match[1]);
-    ASSERT_EQ(std::stoi(match[2]), next[thread]) << line;
+    ASSERT_EQ(std::sscanf(parts.text.c_str(), "thread %d line %d", &thread, &number), 2) << line;
+    ASSERT_TRUE(thread >= 0 && thread < kThreads) << line;
+    ASSERT_EQ(number, next[thread]) << line;
     ++next[thread];
   }
 }
