@@ -1,0 +1,115 @@
+#pragma once
+// The job manager: holds the jobs, checks their schedules twice a second, admits jobs through a
+// start queue (a limit on jobs running at once; never two jobs on one folder together), forwards
+// the jobs' events and tells observers that the list changed. Lives on the main thread; only the
+// start queue is also entered from elsewhere, under its lock.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/control/keep_file_list.h"
+#include "core/control/keep_files_change_link.h"
+#include "core/control/main_loop.h"
+#include "core/jobs/keep_file_item_owner.h"
+
+namespace bramble {
+
+class TKeepFiles final : public TKeepFileItemOwner {
+ public:
+  // Starts the 500 ms check on `loop`, which must outlive the manager.
+  explicit TKeepFiles(MainLoop& loop);
+  // Stops all jobs, writes the job list, unregisters observers and destroys the jobs.
+  ~TKeepFiles();
+  TKeepFiles(const TKeepFiles&) = delete;
+  TKeepFiles& operator=(const TKeepFiles&) = delete;
+
+  TKeepFileList& Items() { return FKeepFileList; }
+  MainLoop& Loop() const { return Loop_; }
+
+  void CheckTime();
+  bool Disabled() const { return FDisabled; }
+  void SetDisabled(bool value);
+
+  bool StartByTurns() const { return FStartByTurns; }
+  void SetStartByTurns(bool value) { FStartByTurns = value; }
+  std::int32_t StartMaxAtOnce() const { return FStartMaxAtOnce; }
+  // Values below 1 are ignored.
+  void SetStartMaxAtOnce(std::int32_t value);
+  bool StartConsiderPriority = true;
+
+  // --- The job-list file ---
+  const std::string& IniFile() const { return FIniFile; }
+  // A different path is stored and loaded at once.
+  void SetIniFile(const std::string& path);
+  void UpdateIniFile() { LoadFromFile(FIniFile); }
+  // Replaces the jobs with those of the file; jobs saved while running start again. A failure is
+  // reported through OnError and leaves ErrorLoadingIniFile set.
+  bool LoadFromFile(const std::string& path);
+  bool SaveToFile(const std::string& path);
+  bool ErrorLoadingIniFile() const { return FErrorLoadingIniFile; }
+  bool LoadingList() const { return FLoadingList; }
+  // The error boxes of the job-list file: the desktop program shows them, the service logs them.
+  std::function<void(const std::string& message)> OnError;
+
+  // --- The start queue ---
+  bool isNeedWaitSimilarTask(const TKeepFileItem& item) const;
+  void GoToStartQueue(TKeepFileItem& item) override;
+  void ProcessCompleted(TKeepFileItem& item) override;
+  void RedrawFolderIcon(TKeepFileItem& item) override;
+  std::int32_t CountTurnsStarted() const { return FCountTurnsStarted; }
+
+  void ThreadsStart();
+  void ThreadsStop();
+  void ThreadsPause();
+  void ThreadsContinue();
+
+  // --- Observers and forwarded events ---
+  void RegisterChanges(TKeepFilesChangeLink& link);
+  void UnRegisterChanges(TKeepFilesChangeLink& link);
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+
+  TStatistic OnAddLog;
+  TStatistic OnStatistic;
+  TStatistic OnScanedFile;
+  TFileStatistic OnFileStatistic;
+  TKeepFileItemChanged OnItemChanged;
+  std::function<void(TKeepFiles& sender)> OnChange;
+
+  void LogAdding(TKeepFileItem& sender, const std::string& log);
+  void Statistic(TKeepFileItem& sender, const std::string& log);
+  void ScanedFile(TKeepFileItem& sender, const std::string& log);
+  void FileStatistic(TKeepFileItem& sender, std::int64_t file_size, std::int64_t archive_size);
+  // A job changed; from a worker thread the notice is handed to the main thread.
+  void ItemChanged(TKeepFileItem& item);
+  void Changed();
+
+  // Orders the jobs by one of the job grid's eight columns (0..7).
+  void SortItemsByColumn(int column);
+
+ private:
+  void ItemChangedOnMainThread(TKeepFileItem& item);
+  std::int32_t HighestQueuePlace() const;
+  void StartHead();
+
+  MainLoop& Loop_;
+  MainLoop::TimerId FTimer = 0;
+  bool FDisabled = false;
+  std::string FIniFile;
+  TKeepFileList FKeepFileList{this};
+  bool FChanged = false;
+  std::vector<TKeepFilesChangeLink*> FClients;
+  std::int32_t FUpdateCount = 0;
+  bool FErrorLoadingIniFile = false;
+  bool FStartByTurns = false;
+  std::int32_t FStartMaxAtOnce = 1;
+  std::int32_t FCountTurnsStarted = 0;
+  bool FLoadingList = false;
+  std::recursive_mutex CriticalLookQueue;
+  std::mutex CriticalSaveToFileVer;
+};
+
+}  // namespace bramble
