@@ -1,7 +1,11 @@
 #pragma once
 // Files that two processes may write at the same time (the desktop program and the service share
-// the job logs and the statistics files). Every append and every in-place edit holds the file's
-// exclusive advisory lock, so an append never lands in the middle of another one or of an edit.
+// the job logs and the statistics files).
+//
+// An append is one write() to a descriptor opened with O_APPEND: the kernel puts the whole block at
+// the end of the file as one piece, so appends of several processes never cut into each other, and
+// an append costs one system call (a job may write hundreds of thousands of records). In-place
+// edits hold the file's exclusive advisory lock against each other.
 
 #include <cstddef>
 #include <cstdint>

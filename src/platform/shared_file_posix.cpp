@@ -28,10 +28,6 @@ bool Lock(int fd) {
   return true;
 }
 
-void Unlock(int fd) {
-  ::flock(fd, LOCK_UN);
-}
-
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -43,7 +39,7 @@ std::int64_t SizeOf(int fd) {
   return entry.st_size;
 }
 
-// write() until everything is out; O_APPEND puts each piece at the end of the file.
+// write() until everything is out (one call unless the disk fills up or a signal cuts it short).
 bool WriteAll(int fd, std::string_view bytes, std::int64_t offset, bool positioned) {
   while (!bytes.empty()) {
     const ssize_t written = positioned ? ::pwrite(fd, bytes.data(), bytes.size(), offset)
@@ -83,14 +79,8 @@ SharedAppendFile& SharedAppendFile::operator=(SharedAppendFile&& other) noexcept
 }
 
 bool SharedAppendFile::Append(std::string_view bytes, std::string* error) {
-  if (!Lock(fd_)) {
-    if (error) *error = std::string("cannot lock: ") + std::strerror(errno);
-    return false;
-  }
   const bool ok = WriteAll(fd_, bytes, 0, false);
-  const int code = errno;
-  Unlock(fd_);
-  if (!ok && error) *error = std::string("cannot write: ") + std::strerror(code);
+  if (!ok && error) *error = std::string("cannot write: ") + std::strerror(errno);
   return ok;
 }
 

@@ -53,9 +53,9 @@ TEST(SharedAppendFile, NoticesWhenItsNameNowLeadsElsewhere) {
   EXPECT_FALSE(file->IsAt(path));
 }
 
-TEST(SharedAppendFile, WaitsForTheLockOfAnotherProcess) {
+TEST(LockedFile, OneEditorWaitsForTheOther) {
   testing::TempDir dir;
-  const std::string path = dir.WriteFile("a.log", "");
+  const std::string path = dir.WriteFile("stats.dat", "0");
   int ready[2];
   int release[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -63,26 +63,26 @@ TEST(SharedAppendFile, WaitsForTheLockOfAnotherProcess) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Holds the lock, appends in two steps and only then lets go.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    // Holds the lock, edits in two steps and only then lets go.
+    const int fd = ::open(path.c_str(), O_RDWR);
     ::flock(fd, LOCK_EX);
     char byte = 0;
     (void)!::write(ready[1], &byte, 1);
     (void)!::read(release[0], &byte, 1);
-    (void)!::write(fd, "first ", 6);
-    (void)!::write(fd, "half\n", 5);
-    ::flock(fd, LOCK_UN);
+    (void)!::pwrite(fd, "1", 1, 0);
+    (void)!::pwrite(fd, "2", 1, 1);
     ::_exit(0);
   }
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  std::optional<SharedAppendFile> file = SharedAppendFile::Open(path);
-  ASSERT_TRUE(file);
   ASSERT_EQ(::write(release[1], &byte, 1), 1);
-  ASSERT_TRUE(file->Append("second\n"));
+  {
+    std::optional<LockedFile> file = LockedFile::Open(path, LockedFile::Mode::kExisting);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->ReadAll(), "12");
+  }
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_EQ(dir.ReadFile("a.log"), "first half\nsecond\n");
   for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 

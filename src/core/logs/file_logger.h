@@ -1,6 +1,7 @@
 #pragma once
 // A log file that records are appended to: UTF-16LE lines ending in CR LF, no byte-order mark.
-// Another process may append to the same file at the same time; each record goes in whole.
+// Another process may append to the same file at the same time; each record goes in whole, in one
+// write at the end of the file, through a handle kept open.
 //
 // The size of the file is not asked from the disk for every record: the writer counts its own
 // appends and reads the real size again after every kSizeRecheckBytes of them, and whenever a

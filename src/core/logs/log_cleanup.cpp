@@ -30,11 +30,17 @@ std::optional<std::int64_t> AfterFirstLineFeed(const LockedFile& file, std::int6
 
 bool MoveToFront(LockedFile& file, std::int64_t from, std::int64_t size) {
   std::int64_t to = 0;
-  while (from < size) {
-    const std::optional<std::string> chunk = file.ReadAt(from, kChunk);
-    if (!chunk || chunk->empty() || !file.WriteAt(to, *chunk)) return false;
-    from += static_cast<std::int64_t>(chunk->size());
-    to += static_cast<std::int64_t>(chunk->size());
+  while (true) {
+    while (from < size) {
+      const std::optional<std::string> chunk = file.ReadAt(from, kChunk);
+      if (!chunk || chunk->empty() || !file.WriteAt(to, *chunk)) return false;
+      from += static_cast<std::int64_t>(chunk->size());
+      to += static_cast<std::int64_t>(chunk->size());
+    }
+    // Appenders take no lock: records another process added meanwhile move along.
+    const std::int64_t grown = file.Size();
+    if (grown <= size) break;
+    size = grown;
   }
   return file.Truncate(to);
 }

@@ -21,7 +21,9 @@ std::string ModePart(const TLogSettings& settings, const LocalDateTime& when) {
     case TLoggingMode::lmWeekdayFiles:
       break;
   }
-  return "." + std::string(WeekdayName(when.weekday));
+  std::string part(".");
+  part += WeekdayName(when.weekday);
+  return part;
 }
 
 std::string GetFileNameForLog(const TLogSettings& settings, std::string_view start_folder) {
@@ -51,14 +53,20 @@ std::string_view WeekdayName(int weekday) {
 
 std::string LogFileNameForDate(const TLogSettings& settings, std::string_view start_folder,
                                const LocalDateTime& when) {
-  return GetFileNameForLog(settings, start_folder) + ModePart(settings, when) +
-         std::string(kLogFileExtension);
+  std::string name = GetFileNameForLog(settings, start_folder);
+  name += ModePart(settings, when);
+  name += kLogFileExtension;
+  return name;
 }
 
 std::string GetLogFileNameIndexed(const TLogSettings& settings, std::string_view start_folder,
                                   const LocalDateTime& when, int index) {
-  return GetFileNameForLog(settings, start_folder) + ModePart(settings, when) + "." +
-         std::to_string(index) + std::string(kLogFileExtension);
+  std::string name = GetFileNameForLog(settings, start_folder);
+  name += ModePart(settings, when);
+  name += '.';
+  name += std::to_string(index);
+  name += kLogFileExtension;
+  return name;
 }
 
 }  // namespace bramble
