@@ -23,6 +23,11 @@ TDateTime YearAndDayBefore(const LocalDateTime& today) {
   return EncodeDateTime(year_before) - 1;
 }
 
+SystemTime NextMidnight(const LocalDateTime& now) {
+  const LocalDateTime today{now.year, now.month, now.day, 0, 0, 0, 0, 0};
+  return FromLocal(DecodeDateTime(EncodeDateTime(today) + 1));
+}
+
 }  // namespace
 
 TKeepFileLogger::TKeepFileLogger(std::string start_folder, const TLogSettings& settings,
@@ -36,10 +41,21 @@ TKeepFileLogger::TKeepFileLogger(std::string start_folder, const TLogSettings& s
 
 void TKeepFileLogger::UpdateFileName() {
   if (FStartFolder.empty() || FSettings.LogPath.empty()) return;
-  SetFileName(LogFileNameForDate(FSettings, FStartFolder, LocalNowFields()));
+  const LocalDateTime now = LocalNowFields();
+  SetFileName(LogFileNameForDate(FSettings, FStartFolder, now));
+  FNameDayEnd = NextMidnight(now);
+}
+
+// A logger lives as long as its jobs, for weeks in the service: a day or weekday file taken once
+// at creation would collect every later day's records, and the weekday cleanup would empty it
+// each new day. So the name moves on with the date.
+void TKeepFileLogger::FollowTheDate() {
+  if (EffectiveLoggingMode(FSettings.LoggingMode) == TLoggingMode::lmOneFile) return;
+  if (GetClock().Now() >= FNameDayEnd) UpdateFileName();
 }
 
 bool TKeepFileLogger::AddLog(std::u16string_view value) {
+  FollowTheDate();
   if (IsOpened()) {
     const std::int64_t growth = 4 * static_cast<std::int64_t>(value.size()) + 1;
     if (FileSize() + growth > FSizeLimit) {
@@ -69,6 +85,7 @@ void TKeepFileLogger::RollOver() {
 }
 
 void TKeepFileLogger::ClearOldLogFiles() {
+  FollowTheDate();
   switch (EffectiveLoggingMode(FSettings.LoggingMode)) {
     case TLoggingMode::lmOneFile:
       CutOneFile();

@@ -7,14 +7,16 @@
 
 #include "core/logs/file_logger.h"
 #include "core/logs/log_settings.h"
+#include "platform/clock.h"
 
 namespace bramble {
 
 class TKeepFileLogger : public TFileLogger {
  public:
-  // Takes its file name from `settings` (LogPath and the mode, for the current moment) here and
-  // never again. `settings` is read again by every append and cleanup and must outlive the
-  // logger. `size_limit` is where a file rolls over; only tests pass another value.
+  // Takes its file name from `settings` (LogPath and the mode, for the current moment); in the
+  // day and weekday modes the name moves on to the new date at the first append or cleanup of a
+  // day. `settings` is read again by every append and cleanup and must outlive the logger.
+  // `size_limit` is where a file rolls over; only tests pass another value.
   TKeepFileLogger(std::string start_folder, const TLogSettings& settings,
                   std::int64_t size_limit = kMaxLogFileSize);
 
@@ -37,6 +39,7 @@ class TKeepFileLogger : public TFileLogger {
   void ClearOldLogFiles();
 
  private:
+  void FollowTheDate();
   void RollOver();
   void CutOneFile();
   void DeleteOldDayFiles();
@@ -48,6 +51,7 @@ class TKeepFileLogger : public TFileLogger {
   const TLogSettings& FSettings;
   std::int64_t FSizeLimit;
   bool FRollOverFailed = false;
+  SystemTime FNameDayEnd = SystemTime::max();  // the next local midnight after naming
 };
 
 }  // namespace bramble

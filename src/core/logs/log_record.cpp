@@ -36,6 +36,17 @@ TLogRecord MakeShortLogRecord(std::string_view action, std::string_view subject)
   return Stamped({action, subject, {}, {}});
 }
 
+TLogRecord LogRecordFromText(std::string_view line) {
+  TLogRecord record;
+  while (true) {
+    const std::size_t tab = line.find('\t');
+    record.Fields.emplace_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) break;
+    line.remove_prefix(tab + 1);
+  }
+  return record;
+}
+
 std::u16string LogRecordToUtf16(const TLogRecord& record) {
   std::u16string line;
   for (std::size_t i = 0; i < record.Fields.size(); ++i) {

@@ -32,6 +32,10 @@ TLogRecord MakeLogRecord(std::string_view action, std::string_view subject,
 // "Delete Shortcut", "Ignored", "Included", "NOT Included".
 TLogRecord MakeShortLogRecord(std::string_view action, std::string_view subject);
 
+// A record from a line already joined by TAB. Only for texts that cannot hold a TAB inside a
+// field: a name with a TAB would be split in two here.
+TLogRecord LogRecordFromText(std::string_view line);
+
 // The line as written to the file, without its CR LF.
 std::u16string LogRecordToUtf16(const TLogRecord& record);
 

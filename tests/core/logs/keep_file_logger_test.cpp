@@ -47,13 +47,29 @@ TEST_F(KeepFileLoggerTest, NamesThatAreNotUtf8OrHoldTabsReadBackToTheSameBytes) 
   EXPECT_EQ(ReadRecords(logger.FileName()), written);
 }
 
-TEST_F(KeepFileLoggerTest, KeepsTheNameItGotWhenCreated) {
-  const TLogSettings settings = Settings(1);
-  TKeepFileLogger logger(kFolder, settings);
-  clock_.Advance(std::chrono::hours(24 * 3));
-  ASSERT_TRUE(logger.AddLog(MakeShortLogRecord("Included", "/srv/old_files/x")));
-  EXPECT_EQ(logger.FileName(), dir_ / "_srv_old__files05.03.2013.v214.log");
-  EXPECT_EQ(ReadRecords(logger.FileName()).at(0).Fields[0], "08.03.2013");
+TEST_F(KeepFileLoggerTest, DayAndWeekdayFilesFollowTheDateTheOneFileStays) {
+  struct Case {
+    int mode;
+    const char* first;
+    const char* next_day;
+  } cases[] = {
+      {0, "_srv_old__files.v214.log", "_srv_old__files.v214.log"},
+      {1, "_srv_old__files05.03.2013.v214.log", "_srv_old__files06.03.2013.v214.log"},
+      {2, "_srv_old__files.Tuesday.v214.log", "_srv_old__files.Wednesday.v214.log"},
+  };
+  for (const Case& c : cases) {
+    SetLocal(clock_, {2013, 3, 5, 23, 59, 59, 999, 0});
+    const TLogSettings settings = Settings(c.mode);
+    TKeepFileLogger logger(kFolder, settings);
+    ASSERT_TRUE(logger.AddLog(MakeShortLogRecord("Included", "/srv/old_files/1")));
+    clock_.Advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(logger.AddLog(MakeShortLogRecord("Included", "/srv/old_files/2")));
+    EXPECT_EQ(logger.FileName(), dir_ / c.next_day) << c.mode;
+    const std::vector<TLogRecord> first = ReadRecords(dir_ / c.first);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().Fields[0], "05.03.2013");
+    EXPECT_EQ(ReadRecords(dir_ / c.next_day).back().Fields[0], "06.03.2013");
+  }
 }
 
 TEST_F(KeepFileLoggerTest, RollsOverToTheFirstFreePartBeforeTheLimit) {

@@ -62,12 +62,7 @@ TEST(CutLogFromFront, KeepsUnitsAlignedEmptiesAtZeroAndLeavesSmallFiles) {
 
 TEST_F(LogCleanupTest, DayModeDeletesOldDaysUpToTheFirstYoungOne) {
   const TLogSettings settings = Settings(1, 31);
-  // This logger was made on 1 February and still writes its file of that day.
-  SetLocal(clock_, {2013, 2, 1, 9, 0, 0, 0, 0});
-  TKeepFileLogger logger("/srv/old", settings);
-  ASSERT_TRUE(logger.IsOpened());
-  SetLocal(clock_, kMarch5);  // 10:00
-
+  TKeepFileLogger logger("/srv/old", settings);  // 5 March, 10:00
   const char* files[] = {
       "_srv_old03.03.2012.v214.log",    // before the walk: never deleted
       "_srv_old04.03.2012.v214.log",    // one year and one day ago: deleted
@@ -76,7 +71,6 @@ TEST_F(LogCleanupTest, DayModeDeletesOldDaysUpToTheFirstYoungOne) {
       "_srv_old02.02.2013.v214.log",    // 31 days ago, 10:00 is past its midnight: deleted
       "_srv_old03.02.2013.v214.log",    // 30 days ago: young, the walk stops
       "_srv_old04.02.2012.v214.log",    // (a date before the walk again)
-      "_srv_old05.03.2013.v214.log",
   };
   for (const char* name : files) dir_.WriteFile(name, "");
   logger.ClearOldLogFiles();
@@ -85,11 +79,23 @@ TEST_F(LogCleanupTest, DayModeDeletesOldDaysUpToTheFirstYoungOne) {
   EXPECT_FALSE(EntryExists(dir_ / "_srv_old04.03.2012.v214.log"));
   EXPECT_FALSE(EntryExists(dir_ / "_srv_old31.01.2013.v214.log"));
   EXPECT_TRUE(EntryExists(dir_ / "_srv_old01.02.2013.1.v214.log"));
-  EXPECT_TRUE(EntryExists(dir_ / "_srv_old01.02.2013.v214.log"));  // open: kept, walk goes on
   EXPECT_FALSE(EntryExists(dir_ / "_srv_old02.02.2013.v214.log"));
   EXPECT_TRUE(EntryExists(dir_ / "_srv_old03.02.2013.v214.log"));
   EXPECT_TRUE(EntryExists(dir_ / "_srv_old04.02.2012.v214.log"));
   EXPECT_TRUE(EntryExists(dir_ / "_srv_old05.03.2013.v214.log"));
+}
+
+// A limit of 0 days (the stored default) leaves no day young enough, today's included; the file
+// the logger writes must still stay, or the coming records would go to a deleted file.
+TEST_F(LogCleanupTest, DayModeNeverDeletesTheFileItWrites) {
+  const TLogSettings settings = Settings(1, 0);
+  TKeepFileLogger logger("/srv/old", settings);
+  dir_.WriteFile("_srv_old04.03.2013.v214.log", "");
+  ASSERT_TRUE(logger.AddLog(MakeShortLogRecord("Ignored", "/srv/old/a")));
+  logger.ClearOldLogFiles();
+  EXPECT_FALSE(EntryExists(dir_ / "_srv_old04.03.2013.v214.log"));
+  ASSERT_TRUE(logger.AddLog(MakeShortLogRecord("Ignored", "/srv/old/b")));
+  EXPECT_EQ(ReadRecords(dir_ / "_srv_old05.03.2013.v214.log").size(), 2u);
 }
 
 TEST_F(LogCleanupTest, DayModeStopsAtAYoungFileEvenWithOldOnesAfterIt) {
@@ -121,6 +127,21 @@ TEST_F(LogCleanupTest, WeekdayModeEmptiesAFileLastWrittenOnAnotherDate) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Fields[3], "/srv/old/new");
   EXPECT_EQ(dir_.ReadFile("_srv_old.Monday.v214.log"), "other weekday");
+}
+
+TEST_F(LogCleanupTest, WeekdayModeStartsTheWeekdayFileAfreshAWeekLater) {
+  const TLogSettings settings = Settings(2);
+  TKeepFileLogger logger("/srv/old", settings);  // Tuesday
+  ASSERT_TRUE(logger.AddLog(MakeShortLogRecord("Ignored", "/srv/old/tuesday")));
+  SetLastWrite(logger.FileName(), kMarch5);
+  clock_.Advance(std::chrono::hours(24));
+  ASSERT_TRUE(logger.AddLog(MakeShortLogRecord("Ignored", "/srv/old/wednesday")));
+  SetLastWrite(logger.FileName(), {2013, 3, 6, 10, 0, 0, 0, 0});
+
+  clock_.Advance(std::chrono::hours(24 * 6));  // Tuesday again
+  logger.ClearOldLogFiles();
+  EXPECT_EQ(dir_.ReadFile("_srv_old.Tuesday.v214.log"), "");
+  EXPECT_EQ(ReadRecords(dir_ / "_srv_old.Wednesday.v214.log").size(), 1u);
 }
 
 TEST_F(LogCleanupTest, WeekdayModeRecreatesARemovedFile) {
