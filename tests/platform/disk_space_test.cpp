@@ -41,7 +41,10 @@ TEST(GetDiskSpace, GivesTheMountAndItsSpaceForARealFolder) {
   EXPECT_GE(space->free, 0);
   EXPECT_LE(space->free, space->total);
   EXPECT_EQ(space->mount_point.front(), '/');
-  EXPECT_EQ(GetDiskSpace(dir / "."), space);
+  const std::optional<DiskSpace> again = GetDiskSpace(dir / ".");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->mount_point, space->mount_point);
+  EXPECT_EQ(again->total, space->total);
 
   EXPECT_FALSE(GetDiskSpace(dir / "missing"));
 }

@@ -2,6 +2,7 @@
 // record escapes, so a TAB or line break inside a name cannot break the columns.
 
 #include <cmath>
+#include <initializer_list>
 
 #include "core/stats/folder_analysis.h"
 #include "core/text/codec.h"
@@ -25,8 +26,9 @@ std::string Percent(std::int64_t part, std::int64_t whole) {
   return std::to_string(std::llround(share)) + "%";
 }
 
-void Add(std::u16string& out, std::string_view utf8) {
-  out += text::Utf8ToUtf16(utf8);
+// Pieces appended one by one (temporaries live to the end of the caller's statement).
+void Add(std::u16string& out, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) out += text::Utf8ToUtf16(piece);
 }
 
 void AddName(std::u16string& out, std::string_view name) {
@@ -35,7 +37,7 @@ void AddName(std::u16string& out, std::string_view name) {
 
 std::u16string RootLine(const std::string& root) {
   std::u16string line;
-  Add(line, LanguageText(kRootFolder) + ": ");
+  Add(line, {LanguageText(kRootFolder), ": "});
   AddName(line, root);
   return line;
 }
@@ -43,13 +45,13 @@ std::u16string RootLine(const std::string& root) {
 void AddTreeLines(std::u16string& out, const TSizeNode& folder, int depth) {
   for (const TSizeNode& node : folder.Children) {
     out.append(static_cast<std::size_t>(depth), u'\t');
-    Add(out, LanguageText(node.IsFolder ? kFolder : kFile) + "\t" + std::to_string(node.Size) +
-                 "\t" + Percent(node.Size, folder.Size) + "\t");
+    Add(out, {LanguageText(node.IsFolder ? kFolder : kFile), "\t", std::to_string(node.Size), "\t",
+              Percent(node.Size, folder.Size), "\t"});
     AddName(out, node.Name);
     out += u'\t';
     if (node.IsFolder) {
-      Add(out, std::to_string(node.FolderCount) + " " + LanguageText(kFolders) + ", \t" +
-                   std::to_string(node.FileCount) + " " + LanguageText(kFiles));
+      Add(out, {std::to_string(node.FolderCount), " ", LanguageText(kFolders), ", \t",
+                std::to_string(node.FileCount), " ", LanguageText(kFiles)});
     }
     out += u"\r\n";
     if (node.IsFolder) AddTreeLines(out, node, depth + 1);
@@ -62,8 +64,8 @@ std::u16string TFolderAnalysis::Top100Text() const {
   const TTopFiles top = TopFiles();
   std::u16string out = RootLine(FRoot) + u"\r\n";
   for (const TTopFile& file : top.Files) {
-    Add(out, LanguageText(kFile) + "\t" + std::to_string(file.Size) + "\t" +
-                 Percent(file.Size, top.TotalSize) + "\t");
+    Add(out, {LanguageText(kFile), "\t", std::to_string(file.Size), "\t",
+              Percent(file.Size, top.TotalSize), "\t"});
     AddName(out, file.RelativeName);
     out += u"\t\r\n";
   }
@@ -73,8 +75,8 @@ std::u16string TFolderAnalysis::Top100Text() const {
 std::u16string TFolderAnalysis::FileListText() const {
   const TSizeNode tree = SizeTree();
   std::u16string out = RootLine(FRoot);
-  Add(out, "\t" + std::to_string(tree.FolderCount) + " " + LanguageText(kFolders) + ", \t" +
-               std::to_string(tree.FileCount) + " " + LanguageText(kFiles) + "\r\n");
+  Add(out, {"\t", std::to_string(tree.FolderCount), " ", LanguageText(kFolders), ", \t",
+            std::to_string(tree.FileCount), " ", LanguageText(kFiles), "\r\n"});
   AddTreeLines(out, tree, 1);
   return out;
 }
