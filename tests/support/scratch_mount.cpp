@@ -1,6 +1,7 @@
 #include "support/scratch_mount.h"
 
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,8 @@ int RunAsNobody(int (*body)(void*), void* context) {
     constexpr gid_t kNobody = 65534;
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
       ::_exit(255);
+    // A change of user makes the process undumpable, which hides /proc/self/fd from it.
+    ::prctl(PR_SET_DUMPABLE, 1);
     ::_exit(body(context));
   }
   int status = 0;
