@@ -60,6 +60,13 @@ FileResult Refuse(int error, std::string_view text, TLastErrorText& last_error) 
   return FileResult::Failure(error, std::string(text));
 }
 
+// The packing step's own refusals are archiver messages as well, so that they reach the log.
+FileResult RefusePacking(std::string_view text, std::string& error_text,
+                         TLastErrorText& last_error) {
+  error_text = std::string(text);
+  return Refuse(EFBIG, text, last_error);
+}
+
 // The source must still be the file the action began with before it goes for good.
 FileResult CheckSourceUnchanged(const TActionFile& source, const EntryInfo& before) {
   EntryInfo now;
@@ -78,7 +85,7 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
                        TLastErrorText& last_error) {
   const std::uint64_t limit = kind == TPackFor::kMove ? kMoveZipLimit : kCopyZipLimit;
   if (!settings.UseExternalArchivator && info.size >= limit)
-    return Refuse(EFBIG, kZipSizeLimitText, last_error);
+    return RefusePacking(kZipSizeLimitText, error_text, last_error);
   std::string archive = target_name;
   const FileResult zipped = ZipFile(settings, source.folder, source.name, target_folder, archive,
                                     error_text, last_error, rewrite);
@@ -86,7 +93,7 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
   EntryInfo packed;
   if (ReadEntryInfo(target_folder, archive, packed).ok() && packed.size > info.size) {
     DeleteEntry(target_folder, archive, true);
-    return Refuse(EFBIG, kArchiveBiggerText, last_error);
+    return RefusePacking(kArchiveBiggerText, error_text, last_error);
   }
   if (kind != TPackFor::kCopy) {
     FileResult deleted = CheckSourceUnchanged(source, info);
