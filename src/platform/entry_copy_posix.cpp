@@ -163,8 +163,7 @@ void TakeBackCopy(const FolderHandle& to, const std::string& target, const Entry
 
 // The copy is complete under its name; the source goes only when it is still what was copied.
 FileResult FinishMove(const FolderHandle& from, const std::string& name, const EntryInfo& copied,
-                      const FolderHandle& to, const std::string& target,
-                      const EntryInfo& placed) {
+                      const FolderHandle& to, const std::string& target, const EntryInfo& placed) {
   EntryInfo now;
   const FileResult read = ReadEntryInfo(from, name, now);
   if (read.error == ENOENT) return FileResult::Success();  // gone meanwhile: the copy is all

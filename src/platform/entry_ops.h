@@ -77,8 +77,8 @@ FileResult SetEntryMode(const FolderHandle& folder, const std::string& name, mod
 
 // Reads a whole regular file that is expected to be small; EFBIG when it holds more than
 // `max_size` bytes, EINVAL when the entry is not a regular file.
-FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name,
-                          std::size_t max_size, std::string& content);
+FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name, std::size_t max_size,
+                          std::string& content);
 
 // Writes `content` to a temporary file in the folder (created exclusively, mode `mode`), flushes
 // it and renames it to `name`: a reader sees the old file or the new one, never half of one.

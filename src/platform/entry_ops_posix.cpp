@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -162,8 +162,8 @@ FileResult SetEntryMode(const FolderHandle& folder, const std::string& name, mod
   return error == 0 ? FileResult::Success() : FileResult::FromError(error);
 }
 
-FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name,
-                          std::size_t max_size, std::string& content) {
+FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name, std::size_t max_size,
+                          std::string& content) {
   if (auto refused = RefuseName(name); !refused.ok()) return refused;
   const int fd =
       ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -7,8 +7,12 @@ namespace bramble {
 namespace {
 
 // GNU strerror_r may return a static text instead of filling the buffer; the XSI one fills it.
-[[maybe_unused]] const char* PickText(int /*result*/, const char* buffer) { return buffer; }
-[[maybe_unused]] const char* PickText(const char* text, const char* /*buffer*/) { return text; }
+[[maybe_unused]] const char* PickText(int /*result*/, const char* buffer) {
+  return buffer;
+}
+[[maybe_unused]] const char* PickText(const char* text, const char* /*buffer*/) {
+  return text;
+}
 
 std::string FirstLine(std::string text) {
   const auto end = text.find_first_of("\r\n");

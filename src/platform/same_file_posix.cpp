@@ -21,9 +21,9 @@ FileResult ReadLink(const FolderHandle& folder, const std::string& name, std::si
   return FileResult::Success();
 }
 
-FileResult CompareLinks(const FolderHandle& folder_a, const std::string& name_a,
-                        const EntryInfo& a, const FolderHandle& folder_b,
-                        const std::string& name_b, const EntryInfo& b, bool& same) {
+FileResult CompareLinks(const FolderHandle& folder_a, const std::string& name_a, const EntryInfo& a,
+                        const FolderHandle& folder_b, const std::string& name_b, const EntryInfo& b,
+                        bool& same) {
   std::string text_a;
   std::string text_b;
   if (auto read = ReadLink(folder_a, name_a, a.size, text_a); !read.ok()) return read;

@@ -12,8 +12,8 @@ constexpr std::string_view kInfoSuffix = ".trashinfo";
 
 bool KeptAsIs(unsigned char byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-         (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '_' ||
-         byte == '.' || byte == '~';
+         (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '_' || byte == '.' ||
+         byte == '~';
 }
 
 // mountinfo writes space, tab, newline and backslash as \ooo.
@@ -67,8 +67,7 @@ std::string TrashInfoText(std::string_view original_path, const LocalDateTime& d
   char date[32];
   std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", deleted.year, deleted.month,
                 deleted.day, deleted.hour, deleted.minute, deleted.second);
-  return "[Trash Info]\nPath=" + PercentEncodePath(original_path) + "\nDeletionDate=" + date +
-         "\n";
+  return "[Trash Info]\nPath=" + PercentEncodePath(original_path) + "\nDeletionDate=" + date + "\n";
 }
 
 std::string TrashEntryName(std::string_view name, int n) {

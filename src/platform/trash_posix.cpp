@@ -218,8 +218,7 @@ std::string HomeTrashFolder() {
   return Join(data, "Trash");
 }
 
-FileResult MoveToTrash(const FolderHandle& folder, const std::string& name,
-                       TrashedEntry* trashed) {
+FileResult MoveToTrash(const FolderHandle& folder, const std::string& name, TrashedEntry* trashed) {
   EntryInfo entry;
   if (auto read = ReadEntryInfo(folder, name, entry); !read.ok()) return read;
   if (entry.kind == EntryKind::kFolder) return FileResult::FromError(EISDIR);
@@ -235,8 +234,7 @@ FileResult MoveToTrash(const FolderHandle& folder, const std::string& name,
   std::string trash_path;
   std::optional<FolderHandle> trash;
   int error = ENOENT;
-  if (!home_trash.empty() && ReadMountOfNearest(home_trash, home_mount) &&
-      home_mount.Same(mount)) {
+  if (!home_trash.empty() && ReadMountOfNearest(home_trash, home_mount) && home_mount.Same(mount)) {
     trash_path = home_trash;
     trash = OpenHomeTrash(home_trash, error);
   } else {

@@ -171,8 +171,8 @@ TEST_P(EntryTransfer, FoldersFifosAndMissingSourcesAreRefused) {
 }
 
 TEST_P(EntryTransfer, NamesAreBytesNotOptionsNorText) {
-  const std::vector<std::string> names = {"line\nbreak.txt", "-rf", "--", "\xff\xfe name.bin",
-                                          " leading space", "tab\there"};
+  const std::vector<std::string> names = {"line\nbreak.txt", "-rf",      "--", "\xff\xfe name.bin",
+                                          " leading space",  "tab\there"};
   const auto from = OpenFolder(temp / "src");
   const auto to = OpenFolder(temp / "dst");
   for (const auto& name : names) {
@@ -292,8 +292,8 @@ class KilledMove : public ::testing::Test {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
   }
 
   void Clear() {

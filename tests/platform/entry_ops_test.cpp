@@ -123,8 +123,8 @@ TEST(CompareEntries, SameSizeAndBytesOnlyAndReadingKeepsTheFilesOld) {
     bool same;
   };
   const auto folder = OpenFolder(temp.path());
-  for (const Case& c : {Case{"same", "same", true}, Case{"", "", true},
-                        Case{"abcd", "abce", false}, Case{"abc", "abcd", false}}) {
+  for (const Case& c : {Case{"same", "same", true}, Case{"", "", true}, Case{"abcd", "abce", false},
+                        Case{"abc", "abcd", false}}) {
     temp.WriteFile("a", c.a);
     temp.WriteFile("b", c.b);
     BackDate(temp / "a", 1000, 2000);

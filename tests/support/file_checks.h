@@ -2,8 +2,8 @@
 // Small checks on real files for the file-action tests.
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>

@@ -1,5 +1,6 @@
 #include "support/scratch_mount.h"
 
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -7,7 +8,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <grp.h>
 
 namespace bramble::testing {
 

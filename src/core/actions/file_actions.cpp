@@ -48,8 +48,7 @@ std::string FolderOfPath(const std::string& path) {
   return place.folder_path;
 }
 
-TTransferResult Fail(TTransferResult result, const FileResult& status,
-                     TLastErrorText& last_error) {
+TTransferResult Fail(TTransferResult result, const FileResult& status, TLastErrorText& last_error) {
   result.status = status;
   last_error.Set(status);
   return result;
@@ -147,7 +146,8 @@ TTransferResult Transfer(TPackFor kind, const TActionFile& source,
   std::string name = place.name;
   if (!options.rewrite) {
     const std::string extension = pack ? ArchiveExtension(settings) : std::string();
-    const TFreeName free = FindFreeName(source.folder, source.name, *target_folder, name, extension);
+    const TFreeName free =
+        FindFreeName(source.folder, source.name, *target_folder, name, extension);
     if (!free.status.ok()) return Fail(result, free.status, last_error);
     if (free.same_file)
       return KeepSameFile(kind, source, info, *target_folder, place.folder_path,
@@ -155,8 +155,8 @@ TTransferResult Transfer(TPackFor kind, const TActionFile& source,
     name = free.name;
   }
   if (pack) {
-    result.status = PackingStep(kind, source, info, *target_folder, name, options.rewrite,
-                                settings, result.error_text, last_error);
+    result.status = PackingStep(kind, source, info, *target_folder, name, options.rewrite, settings,
+                                result.error_text, last_error);
     if (!result.ok()) return result;
     result.packed = true;
   } else {

@@ -28,10 +28,10 @@ struct TTransferOptions {
 };
 
 struct TTransferResult {
-  FileResult status;        // the failure's errno and the text the last-error text got
-  bool packed = false;      // `target` is the archive
-  std::string target;       // where the file or its archive is; the planned target on failure
-  std::string error_text;   // the packing step's own message (the archiver message record)
+  FileResult status;       // the failure's errno and the text the last-error text got
+  bool packed = false;     // `target` is the archive
+  std::string target;      // where the file or its archive is; the planned target on failure
+  std::string error_text;  // the packing step's own message (the archiver message record)
 
   bool ok() const { return status.ok(); }
 };

@@ -152,9 +152,8 @@ FileResult WriteInternetShortcut(const FolderHandle& folder, const std::string& 
   const FileResult read = ReadSmallEntry(folder, shortcut_name, kLargestShortcut, existing);
   if (!read.ok() && read.error != ENOENT) return read;
   EntryInfo info;
-  const mode_t mode = read.ok() && ReadEntryInfo(folder, shortcut_name, info).ok()
-                          ? info.mode
-                          : kShortcutMode;
+  const mode_t mode =
+      read.ok() && ReadEntryInfo(folder, shortcut_name, info).ok() ? info.mode : kShortcutMode;
   const TInternetShortcut shortcut{ShortcutLinkTarget(moved_path, rules),
                                    std::string(kShortcutProgramMark), FileNameOf(moved_path)};
   std::string text;

@@ -10,10 +10,10 @@
 #include "core/actions/archive_rules.h"
 #include "core/text/format.h"
 #include "core/text/text_utils.h"
-#include "platform/file_utils.h"
 #include "platform/entry_ops.h"
 #include "platform/entry_reader.h"
 #include "platform/entry_writer.h"
+#include "platform/file_utils.h"
 #include "platform/temp_entry.h"
 
 namespace bramble {
@@ -35,7 +35,8 @@ zip_int64_t ReadFromEntry(void* state, void* data, zip_uint64_t length, zip_sour
       source.offset = 0;
       return 0;
     case ZIP_SOURCE_READ: {
-      const std::uint64_t wanted = std::min<std::uint64_t>(length, size - std::min(size, source.offset));
+      const std::uint64_t wanted =
+          std::min<std::uint64_t>(length, size - std::min(size, source.offset));
       const std::int64_t got = source.reader->ReadAt(data, wanted, source.offset);
       if (got < 0) {
         zip_error_set(&source.error, ZIP_ER_READ, errno);
@@ -88,8 +89,7 @@ FileResult WriteArchive(const EntryReader& source, const std::string& entry_name
                         const FolderHandle& folder, const std::string& temp,
                         std::string& error_text) {
   int open_error = 0;
-  zip_t* archive =
-      zip_open(EntryPath(folder, temp).c_str(), ZIP_CREATE | ZIP_EXCL, &open_error);
+  zip_t* archive = zip_open(EntryPath(folder, temp).c_str(), ZIP_CREATE | ZIP_EXCL, &open_error);
   if (!archive) {
     zip_error_t error;
     zip_error_init_with_code(&error, open_error);
@@ -227,10 +227,9 @@ FileResult UnzipFile(const std::string& archive_file, const std::string& destina
                      std::string& error_text, TLastErrorText& last_error) {
   const auto split = [](const std::string& path) {
     const auto slash = path.rfind('/');
-    return slash == std::string::npos
-               ? std::pair<std::string, std::string>(".", path)
-               : std::pair<std::string, std::string>(path.substr(0, slash + 1),
-                                                     path.substr(slash + 1));
+    return slash == std::string::npos ? std::pair<std::string, std::string>(".", path)
+                                      : std::pair<std::string, std::string>(
+                                            path.substr(0, slash + 1), path.substr(slash + 1));
   };
   const auto [archive_folder_path, archive_name] = split(archive_file);
   const auto archive_folder = FolderHandle::Open(archive_folder_path);

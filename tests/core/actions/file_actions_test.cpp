@@ -84,8 +84,8 @@ TEST_F(FileActions, RewriteReplacesAReadOnlyTarget) {
   const std::string existing = temp.WriteFile("dest/a.txt", "old target");
   ::chmod(existing.c_str(), 0444);
   const TActionFile source = Old("a.txt", "new");
-  const TTransferResult result = MoveFileTo(source, temp / "dest/a.txt", {.rewrite = true},
-                                            settings, last_error);
+  const TTransferResult result =
+      MoveFileTo(source, temp / "dest/a.txt", {.rewrite = true}, settings, last_error);
   ASSERT_TRUE(result.ok()) << result.status.message;
   EXPECT_EQ(temp.ReadFile("dest/a.txt"), "new");
   EXPECT_EQ(ListNames(temp / "dest"), std::vector<std::string>{"a.txt"});
@@ -203,10 +203,8 @@ TEST_F(FileActions, AVanishedSourceOrTheSourceAsItsOwnTargetFails) {
 
   const TActionFile only = Old("only.txt", "precious");
   for (bool rewrite : {false, true}) {
-    EXPECT_FALSE(
-        MoveFileTo(only, only.path, {.rewrite = rewrite}, settings, last_error).ok());
-    EXPECT_FALSE(
-        CopyFileTo(only, only.path, {.rewrite = rewrite}, settings, last_error).ok());
+    EXPECT_FALSE(MoveFileTo(only, only.path, {.rewrite = rewrite}, settings, last_error).ok());
+    EXPECT_FALSE(CopyFileTo(only, only.path, {.rewrite = rewrite}, settings, last_error).ok());
   }
   EXPECT_EQ(temp.ReadFile("work/only.txt"), "precious");
 }

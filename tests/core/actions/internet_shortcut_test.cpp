@@ -49,19 +49,20 @@ TEST(IsShortcutFileName, UrlExtensionInAnyCase) {
 }
 
 TEST(SetIniValue, ReplacesOrAddsKeysAndKeepsEverythingElse) {
-  const std::string text = SetIniValue(
-      "; mine\n[InternetShortcut]\nurl = old\nIconIndex=3\n\n[Other]\nA=1\n", "internetshortcut",
-      "URL", "new");
-  EXPECT_EQ(text, "; mine\r\n[InternetShortcut]\r\nURL=new\r\nIconIndex=3\r\n\r\n[Other]\r\nA=1\r\n");
-  EXPECT_EQ(SetIniValue(text, "Other", "B", "2"),
-            "; mine\r\n[InternetShortcut]\r\nURL=new\r\nIconIndex=3\r\n\r\n[Other]\r\nA=1\r\nB=2\r\n");
+  const std::string text =
+      SetIniValue("; mine\n[InternetShortcut]\nurl = old\nIconIndex=3\n\n[Other]\nA=1\n",
+                  "internetshortcut", "URL", "new");
+  EXPECT_EQ(text,
+            "; mine\r\n[InternetShortcut]\r\nURL=new\r\nIconIndex=3\r\n\r\n[Other]\r\nA=1\r\n");
+  EXPECT_EQ(
+      SetIniValue(text, "Other", "B", "2"),
+      "; mine\r\n[InternetShortcut]\r\nURL=new\r\nIconIndex=3\r\n\r\n[Other]\r\nA=1\r\nB=2\r\n");
   EXPECT_EQ(SetIniValue("", "S", "K", "V"), "[S]\r\nK=V\r\n");
 }
 
 TEST(ParseInternetShortcut, ReadsWhatTheWriterWroteWhateverTheValues) {
-  for (const std::string& value :
-       {std::string("/plain/path"), std::string("/odd ;name; #x=y"), std::string(600, 'p'),
-        std::string("\x01\xff byte")}) {
+  for (const std::string& value : {std::string("/plain/path"), std::string("/odd ;name; #x=y"),
+                                   std::string(600, 'p'), std::string("\x01\xff byte")}) {
     std::string text;
     ASSERT_TRUE(InternetShortcutText({value, "Moved by BrambleSweeper", value}, "", text));
     const TInternetShortcut read = ParseInternetShortcut(text);
@@ -71,9 +72,9 @@ TEST(ParseInternetShortcut, ReadsWhatTheWriterWroteWhateverTheValues) {
   }
   std::string text;
   EXPECT_FALSE(InternetShortcutText({"/a\nb", "", ""}, "", text));
-  const TInternetShortcut folded =
-      ParseInternetShortcut("[internetshortcut]\r\nurl=/x\r\nURL=/second\r\n[DESCRIPTION]\r\n"
-                            "program=Moved by BrambleSweeper\r\n");
+  const TInternetShortcut folded = ParseInternetShortcut(
+      "[internetshortcut]\r\nurl=/x\r\nURL=/second\r\n[DESCRIPTION]\r\n"
+      "program=Moved by BrambleSweeper\r\n");
   EXPECT_EQ(folded.URL, "/x");
   EXPECT_EQ(folded.Program, "Moved by BrambleSweeper");
 }

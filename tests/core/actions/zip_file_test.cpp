@@ -122,7 +122,8 @@ TEST_F(ZipFileTest, AFullFileSystemLeavesNoArchiveAndNoTemporaryFile) {
   const auto out = OpenFolder(temp / "small");
   std::string archive = "noise.bin";
 
-  const FileResult result = ZipFile(settings, work, "noise.bin", out, archive, error_text, last_error);
+  const FileResult result =
+      ZipFile(settings, work, "noise.bin", out, archive, error_text, last_error);
 
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.error, ENOSPC) << result.message << " / " << error_text;
