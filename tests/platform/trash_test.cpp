@@ -135,6 +135,19 @@ TEST_F(Trash, NamesNeverCollideAndLinksGoAsLinks) {
   EXPECT_EQ(ListNames(HomeTrash() + "/info").size(), 4u);
 }
 
+TEST_F(Trash, NamesAreBytes) {
+  const auto work = OpenFolder(temp / "work");
+  for (const std::string name : {"-rf", "line\nbreak", "\xff\xfe.bin", " lead"}) {
+    temp.WriteFile("work/" + name, name);
+    ASSERT_TRUE(MoveToTrash(work, name).ok()) << name;
+    EXPECT_EQ(temp.ReadFile("data/Trash/files/" + name), name);
+    const std::string info = temp.ReadFile("data/Trash/info/" + name + ".trashinfo");
+    EXPECT_NE(info.find("Path=" + PercentEncodePath(temp / "work/" + name) + "\n"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(ListNames(temp / "work").empty());
+}
+
 TEST_F(Trash, FoldersSpecialFilesAndMissingEntriesAreRefused) {
   ::mkdir((temp / "work/folder").c_str(), 0755);
   ASSERT_EQ(::mkfifo((temp / "work/fifo").c_str(), 0644), 0);
