@@ -24,9 +24,10 @@ struct TFoundFile {
 };
 
 // Carries out the job's action on a file found old, with its attempts, records, counters and
-// progress. The worker gives the job (Options), the counters, TotalFileSize, LastErrorText, the
-// terminate flag and the record and progress hand-overs. No exception leaves it for a file that
-// fails; the failure is counted and recorded.
+// progress. From the worker it takes the job (Options), Counters, TotalFileSize, its own
+// LastErrorText, Terminated, WalkedFolder (the part of a path before the relative target path)
+// and the hand-overs WriteLog, ShowScanedFile, ShowProgress and AddFileStatistic. A file that
+// fails is counted and recorded; it never ends the run.
 void PrepareFileAction(TScanFolderThread& worker, const TFoundFile& file);
 
 // For a move with shortcuts: removes a shortcut made by the system whose moved file is gone, in

@@ -86,7 +86,7 @@ void TScanFolderThread::RecreateHelpFile(bool force) {
 void TScanFolderThread::WriteTotals() {
   WriteLog(TotalRecordNow(FOptions.DoIt(), FOptions.StartFolder(), FCounters, TotalFileSize));
   if (FOptions.DoIt() == TKeepFileAction::afReport) {
-    FOptions.AddFileStatistic(FCounters.FCountFound, TotalFileSize);
+    AddFileStatistic(FCounters.FCountFound, TotalFileSize);
   }
 }
 

@@ -158,4 +158,12 @@ void TScanFolderThread::ShowScanedFile(const std::string& path, int word) {
   }
 }
 
+void TScanFolderThread::AddFileStatistic(std::int64_t file_size, std::int64_t archive_size) {
+  try {
+    FOptions.AddFileStatistic(file_size, archive_size);
+  } catch (...) {
+    TraceEscaped("AddFileStatistic");
+  }
+}
+
 }  // namespace bramble

@@ -73,6 +73,8 @@ class TScanFolderThread {
   void ShowProgress();
   // "path - word" to the job's OnScanedFile; `word` is a language text number.
   void ShowScanedFile(const std::string& path, int word);
+  // The sizes of one handled file (or a report run's totals) to the job's OnFileStatistic.
+  void AddFileStatistic(std::int64_t file_size, std::int64_t archive_size);
 
  private:
   void ThreadMain();

@@ -66,6 +66,7 @@ class ScanRunTest : public ::testing::Test {
     job.SetKeepDate(1);
     job.SetPriority(TThreadPriority::tpNormal);  // an idle worker crawls on a busy machine
     job.OnAddLog = [this](TKeepFileItem&, const std::string& record) {
+      EXPECT_TRUE(loop.IsMainThread());
       records.push_back(WithoutDateAndTime(record));
       const std::string last = records.back();  // a handler may add records itself
       if (on_record) on_record(last);
