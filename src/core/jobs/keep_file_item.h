@@ -289,7 +289,7 @@ class TKeepFileItem {
   std::vector<std::string> FIgnoredEmptyFoldersListRegExp;
   mutable TPatternCache FPatterns;
   TScanFolderThread* FThread = nullptr;
-  std::shared_ptr<TWorkerExit> FThreadExit;  // of the last worker, until it has let go
+  std::shared_ptr<TWorkerExit> FThreadExit;  // of FThread
   bool FDestroying = false;
 };
 

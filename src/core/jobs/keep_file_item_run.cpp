@@ -22,8 +22,9 @@ TKeepFileItem::~TKeepFileItem() {
     FThread = nullptr;
     return;
   }
+  if (!WorkerActive()) return;  // a worker that has told the job of its end no longer touches it
   ScanThreadTerminate();
-  if (FThreadExit) FThreadExit->Wait();
+  FThreadExit->Wait();
 }
 
 bool TKeepFileItem::WorkerActive() const {
@@ -93,8 +94,6 @@ void TKeepFileItem::Continue() {
 
 void TKeepFileItem::ScanThreadCreate() {
   if (FThread != nullptr) return;
-  // The previous worker has told the job already; it may still be freeing itself.
-  if (FThreadExit) FThreadExit->Wait();
   FThread = new TScanFolderThread(*this);
   FThread->OnTerminate = [this] { ScanThreadDone(); };
   FThreadExit = FThread->Exit();
