@@ -54,7 +54,8 @@ void TFolderWalk::ScanDir(const FolderHandle* parent, const std::string& name,
   }
   // The work folder is opened by the path the user gave; every folder below through its parent.
   auto folder = parent ? parent->OpenChild(name) : FolderHandle::Open(path.empty() ? "/" : path);
-  if (folder) ListFolder(*folder, path, depth);
+  if (!folder) return;  // a folder that cannot be listed is passed over
+  ListFolder(*folder, path, depth);
   trace.debug("TScanFolderThread.ScanDir(" + path + ") - end. -" + job_.StartFolder());
 }
 
