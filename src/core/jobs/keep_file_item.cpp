@@ -241,7 +241,7 @@ std::string TKeepFileItem::NextScanTime() {
   return FScheduler.NextTimer();
 }
 
-void TKeepFileItem::LogAdding(const std::string& log) {
+void TKeepFileItem::LogAdding(const TLogRecord& log) {
   if (OnAddLog) OnAddLog(*this, log);
 }
 

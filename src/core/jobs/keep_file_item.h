@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/jobs/job_types.h"
+#include "core/logs/log_record.h"
 #include "core/jobs/pattern_cache.h"
 #include "core/jobs/scheduler.h"
 
@@ -24,6 +25,8 @@ using TStatistic = std::function<void(TKeepFileItem& sender, const std::string& 
 using TFileStatistic =
     std::function<void(TKeepFileItem& sender, std::int64_t file_size, std::int64_t archive_size)>;
 using TKeepFileItemChanged = std::function<void(TKeepFileItem& item)>;
+// A finished log record; its fields stay apart so that a TAB in a file name cannot split them.
+using TLogAdding = std::function<void(TKeepFileItem& sender, const TLogRecord& record)>;
 
 inline constexpr char kDefaultDestination[] = "/Backup_Old_Files";
 inline constexpr char kDefaultShortcutURL[] = "ftp://username:password@ftp.example.invalid/archive";
@@ -200,13 +203,13 @@ class TKeepFileItem {
   std::string NextScanTime();
 
   // --- Events and reporting (the job passes itself as sender) ---
-  TStatistic OnAddLog;
+  TLogAdding OnAddLog;
   TStatistic OnStatistic;
   TStatistic OnScanedFile;
   TFileStatistic OnFileStatistic;
   TKeepFileItemChanged OnItemChanged;
 
-  void LogAdding(const std::string& log);
+  void LogAdding(const TLogRecord& log);
   void ShowStatistic(const std::string& statistic);
   void ShowScanedFile(const std::string& statistic);
   void AddFileStatistic(std::int64_t file_size, std::int64_t archive_size);

@@ -3,47 +3,26 @@
 #include "core/time/date_time.h"
 
 namespace bramble {
-namespace {
 
-constexpr char kTab = '\t';
-
-std::string DateAndTime(const LocalDateTime& made) {
-  return FormatLogDate(made) + kTab + FormatLogTime(made);
+TLogRecord FormatLogRecord(const LocalDateTime& made, const TLogRecordFields& record) {
+  return TLogRecord{{FormatLogDate(made), FormatLogTime(made), std::string(record.action),
+                     std::string(record.subject), std::string(record.detail),
+                     std::string(record.size), std::string(record.archive_size)}};
 }
 
-void AddField(std::string& line, std::string_view field) {
-  line += kTab;
-  line += field;
+TLogRecord FormatShortLogRecord(const LocalDateTime& made, std::string_view action,
+                                std::string_view subject) {
+  return TLogRecord{{FormatLogDate(made), FormatLogTime(made), std::string(action),
+                     std::string(subject), std::string(), std::string()}};
 }
 
-}  // namespace
-
-std::string FormatLogRecord(const LocalDateTime& made, const TLogRecord& record) {
-  std::string line = DateAndTime(made);
-  AddField(line, record.action);
-  AddField(line, record.subject);
-  AddField(line, record.detail);
-  AddField(line, record.size);
-  AddField(line, record.archive_size);
-  return line;
+TLogRecord LogRecordNow(const TLogRecordFields& record) {
+  return MakeLogRecord(record.action, record.subject, record.detail, record.size,
+                       record.archive_size);
 }
 
-std::string FormatShortLogRecord(const LocalDateTime& made, std::string_view action,
-                                 std::string_view subject) {
-  std::string line = DateAndTime(made);
-  AddField(line, action);
-  AddField(line, subject);
-  AddField(line, {});
-  AddField(line, {});
-  return line;
-}
-
-std::string LogRecordNow(const TLogRecord& record) {
-  return FormatLogRecord(LocalNowFields(), record);
-}
-
-std::string ShortLogRecordNow(std::string_view action, std::string_view subject) {
-  return FormatShortLogRecord(LocalNowFields(), action, subject);
+TLogRecord ShortLogRecordNow(std::string_view action, std::string_view subject) {
+  return MakeShortLogRecord(action, subject);
 }
 
 }  // namespace bramble

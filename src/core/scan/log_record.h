@@ -1,12 +1,13 @@
 #pragma once
 // The records of a job's log: TAB-separated fields, date and time first, six or seven fields.
 //
-// Records stay UTF-8 text with the path bytes exactly as the file system gave them; the log file
-// writer turns them into UTF-16 and escapes TAB, CR and LF inside the fields there.
+// Records keep their fields apart, UTF-8 text with the path bytes exactly as the file system gave
+// them; the log file writer escapes TAB, CR and LF inside each field.
 
 #include <string>
 #include <string_view>
 
+#include "core/logs/log_record.h"
 #include "platform/clock.h"
 
 namespace bramble {
@@ -29,7 +30,7 @@ inline constexpr std::string_view kFolderNotFound = "Folder not found.";
 inline constexpr std::string_view kCannotCreateFolder = "Cannot create folder.";
 inline constexpr std::string_view kCannotRecreateFolder = "Cannot Recreate folder";
 
-struct TLogRecord {
+struct TLogRecordFields {
   std::string_view action = {};
   std::string_view subject = {};       // the path, or the text the record kind names
   std::string_view detail = {};        // destination, message, or empty
@@ -38,14 +39,14 @@ struct TLogRecord {
 };
 
 // Seven fields: "date TAB time TAB action TAB subject TAB detail TAB size TAB archive size".
-std::string FormatLogRecord(const LocalDateTime& made, const TLogRecord& record);
+TLogRecord FormatLogRecord(const LocalDateTime& made, const TLogRecordFields& record);
 
 // Six fields, the last two empty: "date TAB time TAB action TAB subject TAB TAB".
-std::string FormatShortLogRecord(const LocalDateTime& made, std::string_view action,
+TLogRecord FormatShortLogRecord(const LocalDateTime& made, std::string_view action,
                                  std::string_view subject);
 
 // The same, made now by the clock.
-std::string LogRecordNow(const TLogRecord& record);
-std::string ShortLogRecordNow(std::string_view action, std::string_view subject);
+TLogRecord LogRecordNow(const TLogRecordFields& record);
+TLogRecord ShortLogRecordNow(std::string_view action, std::string_view subject);
 
 }  // namespace bramble

@@ -134,7 +134,7 @@ void TScanFolderThread::EndOfRun() {
   exit->Signal();
 }
 
-void TScanFolderThread::WriteLog(const std::string& record) {
+void TScanFolderThread::WriteLog(const TLogRecord& record) {
   try {
     CallOnMainThread([this, &record] { FOptions.LogAdding(record); });
   } catch (...) {

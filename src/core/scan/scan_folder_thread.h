@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/jobs/job_types.h"
+#include "core/logs/log_record.h"
 #include "core/scan/scan_counters.h"
 
 namespace bramble {
@@ -68,7 +69,7 @@ class TScanFolderThread {
   bool CheckTerminated();
   // Hands `record` to the job's OnAddLog on the main thread and waits until it has been taken.
   // A handler that throws loses only its record.
-  void WriteLog(const std::string& record);
+  void WriteLog(const TLogRecord& record);
   // The progress line to the job's OnStatistic.
   void ShowProgress();
   // "path - word" to the job's OnScanedFile; `word` is a language text number.

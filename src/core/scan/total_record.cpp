@@ -33,8 +33,8 @@ TotalKind KindOf(TKeepFileAction action) {
 
 }  // namespace
 
-std::string TotalRecordNow(TKeepFileAction action, const std::string& start_folder,
-                           const TScanCounters& counters, std::int64_t total_size) {
+TLogRecord TotalRecordNow(TKeepFileAction action, const std::string& start_folder,
+                          const TScanCounters& counters, std::int64_t total_size) {
   const TotalKind kind = KindOf(action);
   const std::string subject = start_folder + kind.verb + std::to_string(counters.*kind.count) +
                               " old files, ( " + SizeToText(total_size) + " )";

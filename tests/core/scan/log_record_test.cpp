@@ -13,11 +13,11 @@ namespace {
 const LocalDateTime kMade{2013, 3, 5, 9, 7, 3, 45, 2};
 
 TEST(LogRecord, SevenAndSixFieldLayouts) {
-  EXPECT_EQ(FormatLogRecord(kMade, {"Deleted", "/w/a.txt", "", "120"}),
+  EXPECT_EQ(FormatLogRecord(kMade, {"Deleted", "/w/a.txt", "", "120"}).Text(),
             "05.03.2013\t09:07:03.045\tDeleted\t/w/a.txt\t\t120\t");
-  EXPECT_EQ(FormatLogRecord(kMade, {"Moved & Zip", "/w/a", "to file /d/a.zip", "10", "4"}),
+  EXPECT_EQ(FormatLogRecord(kMade, {"Moved & Zip", "/w/a", "to file /d/a.zip", "10", "4"}).Text(),
             "05.03.2013\t09:07:03.045\tMoved & Zip\t/w/a\tto file /d/a.zip\t10\t4");
-  const std::string ignored = FormatShortLogRecord(kMade, kRecordIgnored, "/w/x/");
+  const std::string ignored = FormatShortLogRecord(kMade, kRecordIgnored, "/w/x/").Text();
   EXPECT_EQ(ignored, "05.03.2013\t09:07:03.045\tIgnored\t/w/x/\t\t");
   EXPECT_EQ(std::count(ignored.begin(), ignored.end(), '\t'), 5);
 }
@@ -49,7 +49,7 @@ TEST(LogRecord, TotalRecordNamesTheActionsCounterAndSize) {
        "Report Total\t/w :: Found 5 old files, (  7 byte )\t(Kept Folder)\t\t"},
   };
   for (const auto& c : cases) {
-    const std::string record = TotalRecordNow(c.action, "/w", counters, 7);
+    const std::string record = TotalRecordNow(c.action, "/w", counters, 7).Text();
     EXPECT_EQ(record.substr(record.find('\t', record.find('\t') + 1) + 1), c.tail);
   }
 }

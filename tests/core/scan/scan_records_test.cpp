@@ -61,7 +61,7 @@ TEST_F(ScanRunTest, ReportRunWritesEveryRecordInListingOrder) {
 
 TEST_F(ScanRunTest, RecordsCarryTheClocksDateAndTime) {
   std::vector<std::string> full;
-  job.OnAddLog = [&](TKeepFileItem&, const std::string& record) { full.push_back(record); };
+  job.OnAddLog = [&](TKeepFileItem&, const TLogRecord& record) { full.push_back(record.Text()); };
   Run();
   ASSERT_EQ(full.size(), 3u);
   EXPECT_EQ(full[0], "20.05.2024\t12:00:00.000\tThread Started.\t" + work + "\t(Kept Folder)\t\t");

@@ -65,7 +65,8 @@ class ScanRunTest : public ::testing::Test {
     job.SetFileDate(TFileTimeType::ftLastWriteTime);
     job.SetKeepDate(1);
     job.SetPriority(TThreadPriority::tpNormal);  // an idle worker crawls on a busy machine
-    job.OnAddLog = [this](TKeepFileItem&, const std::string& record) {
+    job.OnAddLog = [this](TKeepFileItem&, const TLogRecord& logged) {
+      const std::string record = logged.Text();
       EXPECT_TRUE(loop.IsMainThread());
       records.push_back(WithoutDateAndTime(record));
       const std::string last = records.back();  // a handler may add records itself
