@@ -3,6 +3,7 @@
 #include "core/jobs/keep_file_item_owner.h"
 #include "core/jobs/masks.h"
 #include "core/logs/logger.h"
+#include "core/scan/scan_folder_thread.h"
 #include "core/text/language.h"
 #include "core/text/text_utils.h"
 
@@ -61,11 +62,9 @@ TKeepFileItem::TKeepFileItem(TKeepFileItemOwner* owner) : Owner_(owner) {
   TLogger::getInstance().debug("TKeepFileItem.Create()");
 }
 
-TKeepFileItem::~TKeepFileItem() { FScheduler.SetOnTimer(nullptr); }
-
 void TKeepFileItem::Copy(const TKeepFileItem& source) {
   if (&source == this) return;
-  if (FStarted) Stop();
+  StopAndWaitForWorker();
   FEnabled = source.FEnabled;
   FScheduler.Copy(&source.FScheduler);
   FStarted = source.FStarted;
@@ -115,7 +114,7 @@ void TKeepFileItem::Copy(const TKeepFileItem& source) {
 
 void TKeepFileItem::SetEnabled(bool value) {
   if (FEnabled == value) return;
-  if (FStarted || FStartWaiting) Stop();
+  if (WorkerActive() || FStartWaiting) Stop();
   FEnabled = value;
   ItemChanged();
 }
@@ -127,7 +126,7 @@ void TKeepFileItem::SetSelected(bool value) {
 }
 
 void TKeepFileItem::SetDoIt(TKeepFileAction value) {
-  if (FStarted || FDoIt == value) return;
+  if (RunLocked() || FDoIt == value) return;
   FDoIt = value;
   if (FZiping && (value == TKeepFileAction::afDelete || value == TKeepFileAction::afRecycleBin)) {
     FZiping = false;  // nothing is left to pack
@@ -140,24 +139,29 @@ void TKeepFileItem::SetShortcutURL(const std::string& value) {
   Change(FShortcutURL, ReplaceChar(value, '\\', '/'));
 }
 
-void TKeepFileItem::SetPriority(TThreadPriority value) { Change(FPriority, value); }
+void TKeepFileItem::SetPriority(TThreadPriority value) {
+  if (RunLocked() || FPriority == value) return;
+  FPriority = value;
+  if (FThread) FThread->SetPriority(value);  // a worker waiting for its first start
+  ItemChanged();
+}
 
 void TKeepFileItem::AddInclude(const std::string& entry) {
-  if (FStarted) return;
+  if (RunLocked()) return;
   FIncludeFileList.push_back(entry);
   FIncludeFileListRegExp.push_back(MaskToRegExp(entry));
   ItemChanged();
 }
 
 void TKeepFileItem::AddIgnore(const std::string& entry) {
-  if (FStarted) return;
+  if (RunLocked()) return;
   FIgnoredFileList.push_back(entry);
   FIgnoredFileListRegExp.push_back(MaskToRegExp(entry));
   ItemChanged();
 }
 
 void TKeepFileItem::AddEmptyFolderIgnore(const std::string& entry) {
-  if (FStarted) return;
+  if (RunLocked()) return;
   FIgnoredEmptyFoldersList.push_back(ToFolderEntry(entry));
   FIgnoredEmptyFoldersListRegExp.push_back(MaskToRegExp(FIgnoredEmptyFoldersList.back()));
   ItemChanged();
@@ -177,7 +181,7 @@ void TKeepFileItem::SetIgnoredEmptyFoldersList(const std::vector<std::string>& e
 
 void TKeepFileItem::ChangeList(std::vector<std::string>& list,
                                const std::vector<std::string>& entries) {
-  if (FStarted) return;
+  if (RunLocked()) return;
   list = entries;
   RebuildPatterns(list);
   ItemChanged();
@@ -214,33 +218,30 @@ std::string TKeepFileItem::GetIgnoredEmptyFolder(int index) const {
   return EntryAt(FIgnoredEmptyFoldersList, index);
 }
 
-std::string TKeepFileItem::GetIncludeList() const { return Joined(FIncludeFileList); }
-std::string TKeepFileItem::GetIgnoreList() const { return Joined(FIgnoredFileList); }
+std::string TKeepFileItem::GetIncludeList() const {
+  return Joined(FIncludeFileList);
+}
+std::string TKeepFileItem::GetIgnoreList() const {
+  return Joined(FIgnoredFileList);
+}
 std::string TKeepFileItem::GetEmptyFoldersIgnoreList() const {
   return Joined(FIgnoredEmptyFoldersList);
 }
 
-int TKeepFileItem::CountLines() const { return FShowIgnore ? 1 + GetCountIgnore() : 1; }
-
-void TKeepFileItem::Start() {
-  if (FStarted || !FEnabled || FStartWaiting) return;
-  if (!Owner_) return;
-  Owner_->RedrawFolderIcon(*this);
-  Owner_->GoToStartQueue(*this);
+int TKeepFileItem::CountLines() const {
+  return FShowIgnore ? 1 + GetCountIgnore() : 1;
 }
 
-void TKeepFileItem::Stop() {
-  if (FStartWaiting && Owner_) Owner_->ProcessCompleted(*this);
+std::string TKeepFileItem::LastScanTime() const {
+  return FScheduler.LastTimer();
 }
-
-std::string TKeepFileItem::LastScanTime() const { return FScheduler.LastTimer(); }
 
 std::string TKeepFileItem::NextScanTime() {
   if (FScheduler.GetControlTime() == 0) return kNever;
   return FScheduler.NextTimer();
 }
 
-void TKeepFileItem::LogAdding(const std::string& log) {
+void TKeepFileItem::LogAdding(const TLogRecord& log) {
   if (OnAddLog) OnAddLog(*this, log);
 }
 
@@ -256,7 +257,9 @@ void TKeepFileItem::AddFileStatistic(std::int64_t file_size, std::int64_t archiv
   if (OnFileStatistic) OnFileStatistic(*this, file_size, archive_size);
 }
 
-void TKeepFileItem::SetStartedState(bool started) { FStarted = started; }
+void TKeepFileItem::SetStartedState(bool started) {
+  FStarted = started;
+}
 
 void TKeepFileItem::ItemChanged() {
   if (OnItemChanged) OnItemChanged(*this);

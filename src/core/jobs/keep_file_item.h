@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/jobs/job_types.h"
+#include "core/logs/log_record.h"
 #include "core/jobs/pattern_cache.h"
 #include "core/jobs/scheduler.h"
 
@@ -17,11 +18,15 @@ namespace bramble {
 
 class TKeepFileItemOwner;
 class TKeepFileItem;
+class TScanFolderThread;
+class TWorkerExit;
 
 using TStatistic = std::function<void(TKeepFileItem& sender, const std::string& value)>;
 using TFileStatistic =
     std::function<void(TKeepFileItem& sender, std::int64_t file_size, std::int64_t archive_size)>;
 using TKeepFileItemChanged = std::function<void(TKeepFileItem& item)>;
+// A finished log record; its fields stay apart so that a TAB in a file name cannot split them.
+using TLogAdding = std::function<void(TKeepFileItem& sender, const TLogRecord& record)>;
 
 inline constexpr char kDefaultDestination[] = "/Backup_Old_Files";
 inline constexpr char kDefaultShortcutURL[] = "ftp://username:password@ftp.example.invalid/archive";
@@ -30,12 +35,14 @@ inline constexpr char kDefaultHelpFileName[] = "readme.txt";
 class TKeepFileItem {
  public:
   explicit TKeepFileItem(TKeepFileItemOwner* owner = nullptr);
+  // Asks a running worker to end and waits for it (serving the main loop meanwhile); a worker
+  // that never ran is discarded without running. Not from inside the job's own record handler.
   ~TKeepFileItem();
   TKeepFileItem(const TKeepFileItem&) = delete;
   TKeepFileItem& operator=(const TKeepFileItem&) = delete;
 
   // Takes over the settings of `source` (not the queue state, the disk alarm, events or owner);
-  // a running job is stopped first.
+  // a running or paused job is stopped first, and its worker has ended before anything changes.
   void Copy(const TKeepFileItem& source);
 
   TKeepFileItemOwner* Owner() const { return Owner_; }
@@ -149,7 +156,9 @@ class TKeepFileItem {
 
   int GetCountInclude() const { return static_cast<int>(FIncludeFileList.size()); }
   int GetCountIgnore() const { return static_cast<int>(FIgnoredFileList.size()); }
-  int GetCountEmptyFolderIgnore() const { return static_cast<int>(FIgnoredEmptyFoldersList.size()); }
+  int GetCountEmptyFolderIgnore() const {
+    return static_cast<int>(FIgnoredEmptyFoldersList.size());
+  }
   // The entry, or an empty text past the end.
   std::string GetIncludeFile(int index) const;
   std::string GetIgnoredFile(int index) const;
@@ -161,7 +170,8 @@ class TKeepFileItem {
   // Lines the job grid gives the job: 1, plus the ignore entries when they are shown.
   int CountLines() const;
 
-  // --- Run state ---
+  // --- Run state and run control (main thread) ---
+  // A run is active; false between runs and while paused.
   bool Started() const { return FStarted; }
   bool StartWaiting() const { return FStartWaiting; }
   void SetStartWaiting(bool value) { FStartWaiting = value; }
@@ -170,21 +180,36 @@ class TKeepFileItem {
 
   // Hands an enabled, idle job to the owner's start queue.
   void Start();
-  // Takes a waiting job out of the queue.
+  // Starts a run without the queue: checks the work folder and the destination (creating a
+  // missing destination of a move or copy), then resumes the worker. A failed check writes its
+  // "Error" record and leaves the job idle. A paused job goes on with the same worker.
+  void SimplyStart();
+  // Takes a waiting job out of the queue; asks a running or paused worker to end, after the
+  // "Thread Stoped." record and event. The job stays Started until the worker has ended.
   void Stop();
+  // Makes a running job's worker wait at its next check point; Started turns false meanwhile.
+  void Pause();
+  // Lets a paused job's worker go on. A job without a paused worker is left as it is.
+  void Continue();
+  // Stops a running or paused job and returns once its worker has ended, serving the main loop
+  // meanwhile; for whatever must change the settings of a job that may be running (loading,
+  // copying). Not from inside the job's own record handler: the worker waits for that to return.
+  void StopAndWaitForWorker();
+  // The worker of the current run; null between runs. Not owned: it frees itself when it ends.
+  TScanFolderThread* Thread() const { return FThread; }
 
   // The schedule's last-run text, and its next-run text ("never" when nothing is due).
   std::string LastScanTime() const;
   std::string NextScanTime();
 
   // --- Events and reporting (the job passes itself as sender) ---
-  TStatistic OnAddLog;
+  TLogAdding OnAddLog;
   TStatistic OnStatistic;
   TStatistic OnScanedFile;
   TFileStatistic OnFileStatistic;
   TKeepFileItemChanged OnItemChanged;
 
-  void LogAdding(const std::string& log);
+  void LogAdding(const TLogRecord& log);
   void ShowStatistic(const std::string& statistic);
   void ShowScanedFile(const std::string& statistic);
   void AddFileStatistic(std::int64_t file_size, std::int64_t archive_size);
@@ -194,14 +219,27 @@ class TKeepFileItem {
   void SetStartedState(bool started);
 
  private:
+  friend class TScanFolderThread;
+
   template <class T>
   void Change(T& field, const T& value) {
-    if (FStarted || field == value) return;
+    if (RunLocked() || field == value) return;
     field = value;
     ItemChanged();
   }
   void ItemChanged();
   void OnSchedulerTimer();
+  // Settings stand still while a worker is running or paused: it reads them without a lock.
+  bool RunLocked() const;
+  bool WorkerActive() const;
+
+  // Worker hooks.
+  void ScanThreadCreate();
+  void ScanThreadDone();
+  void ScanThreadTerminate();
+  // The worker has ended (main thread): the job is idle again.
+  void ScanThreadFinished();
+  bool StartFolderAndDestinationReady();
   void ChangeList(std::vector<std::string>& list, const std::vector<std::string>& entries);
   void RebuildPatterns(const std::vector<std::string>& list);
 
@@ -253,6 +291,9 @@ class TKeepFileItem {
   std::vector<std::string> FIgnoredFileListRegExp;
   std::vector<std::string> FIgnoredEmptyFoldersListRegExp;
   mutable TPatternCache FPatterns;
+  TScanFolderThread* FThread = nullptr;
+  std::shared_ptr<TWorkerExit> FThreadExit;  // of FThread
+  bool FDestroying = false;
 };
 
 // The short text of a keep time: "2 weeks", "90 minutes" (unit words from the language table).

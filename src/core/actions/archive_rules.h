@@ -1,0 +1,22 @@
+#pragma once
+// Which files are packed and what the archives are called.
+
+#include <string>
+#include <string_view>
+
+#include "core/settings/settings.h"
+
+namespace bramble {
+
+inline constexpr std::string_view kZipExtension = ".zip";
+
+// True when the file is not to be packed: DontZipArchives is on and the file's extension
+// (lower-cased, without its dot) is an entry of DontZipExtentions whose flag in
+// DontZipExtentionsValue is "+". Entries compare in lower case; the first equal entry decides.
+bool IsDontZipFile(const Settings& settings, std::string_view file_name);
+
+// ".zip" for the built-in ZIP. With UseExternalArchivator on it is "." plus the selected external
+// archiver's extension; external archivers are not selectable yet, so it is empty there.
+std::string ArchiveExtension(const Settings& settings);
+
+}  // namespace bramble

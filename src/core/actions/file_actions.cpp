@@ -1,0 +1,247 @@
+#include "core/actions/file_actions.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#include "core/actions/archive_rules.h"
+#include "core/actions/free_name.h"
+#include "core/actions/zip_file.h"
+#include "platform/clock.h"
+#include "platform/entry_copy.h"
+#include "platform/entry_ops.h"
+#include "platform/file_utils.h"
+#include "platform/trash.h"
+
+namespace bramble {
+namespace {
+
+// The built-in ZIP's size limits: copies and archives refuse files of this size and more, moves
+// files of one byte more and above.
+constexpr std::uint64_t kCopyZipLimit = 4294967295ULL;
+constexpr std::uint64_t kMoveZipLimit = 4294967296ULL;
+
+enum class TPackFor { kCopy, kMove, kArchive };
+
+struct TTargetPlace {
+  std::string folder_path;
+  std::string name;
+};
+
+bool SplitTarget(const std::string& target, TTargetPlace& place) {
+  const auto slash = target.rfind('/');
+  if (slash == std::string::npos) {
+    place = {".", target};
+  } else {
+    place = {slash == 0 ? "/" : target.substr(0, slash), target.substr(slash + 1)};
+  }
+  return IsPlainEntryName(place.name);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string FolderOfPath(const std::string& path) {
+  TTargetPlace place;
+  SplitTarget(path, place);
+  return place.folder_path;
+}
+
+TTransferResult Fail(TTransferResult result, const FileResult& status, TLastErrorText& last_error) {
+  result.status = status;
+  last_error.Set(status);
+  return result;
+}
+
+FileResult Refuse(int error, std::string_view text, TLastErrorText& last_error) {
+  last_error.Set(text);
+  return FileResult::Failure(error, std::string(text));
+}
+
+// The packing step's own refusals are archiver messages as well, so that they reach the log.
+FileResult RefusePacking(std::string_view text, std::string& error_text,
+                         TLastErrorText& last_error) {
+  error_text = std::string(text);
+  return Refuse(EFBIG, text, last_error);
+}
+
+// The source must still be the file the action began with before it goes for good.
+FileResult CheckSourceUnchanged(const TActionFile& source, const EntryInfo& before) {
+  EntryInfo now;
+  if (auto read = ReadEntryInfo(source.folder, source.name, now); !read.ok()) return read;
+  if (!now.SameInode(before) || now.size != before.size ||
+      now.times.last_write != before.times.last_write)
+    return FileResult::Failure(EBUSY, "The file changed while it was read");
+  return FileResult::Success();
+}
+
+// Packs the source into `target_name` + the archive extension in `target_folder`; on success
+// `target_name` is the archive's name. A move and an archive in place delete the source then.
+FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo& info,
+                       const FolderHandle& target_folder, std::string& target_name, bool rewrite,
+                       const Settings& settings, std::string& error_text,
+                       TLastErrorText& last_error) {
+  const std::uint64_t limit = kind == TPackFor::kMove ? kMoveZipLimit : kCopyZipLimit;
+  if (!settings.UseExternalArchivator && info.size >= limit)
+    return RefusePacking(kZipSizeLimitText, error_text, last_error);
+  std::string archive = target_name;
+  const FileResult zipped = ZipFile(settings, source.folder, source.name, target_folder, archive,
+                                    error_text, last_error, rewrite);
+  if (!zipped.ok()) return zipped;
+  EntryInfo packed;
+  if (ReadEntryInfo(target_folder, archive, packed).ok() && packed.size > info.size) {
+    DeleteEntry(target_folder, archive, true);
+    return RefusePacking(kArchiveBiggerText, error_text, last_error);
+  }
+  if (kind != TPackFor::kCopy) {
+    FileResult deleted = CheckSourceUnchanged(source, info);
+    if (deleted.ok()) deleted = DeleteEntry(source.folder, source.name, true);
+    if (!deleted.ok()) {
+      last_error.Set(deleted);
+      return deleted;  // the archive stays
+    }
+  }
+  target_name = archive;
+  return FileResult::Success();
+}
+
+// The target already holds the source's content: nothing is copied; a move only lets the source
+// go.
+TTransferResult KeepSameFile(TPackFor kind, const TActionFile& source, const EntryInfo& info,
+                             const FolderHandle& target_folder, const std::string& folder_path,
+                             const std::string& existing, TTransferResult result,
+                             TLastErrorText& last_error) {
+  FileResult deleted = FileResult::Success();
+  if (kind != TPackFor::kCopy) deleted = DeleteEntry(source.folder, source.name, true);
+  SetEntryTimes(target_folder, existing, info.times);
+  if (!deleted.ok()) return Fail(result, deleted, last_error);
+  result.target = JoinPath(folder_path, existing);
+  return result;
+}
+
+TTransferResult Transfer(TPackFor kind, const TActionFile& source,
+                         const std::string& planned_target, const TTransferOptions& options,
+                         const Settings& settings, TLastErrorText& last_error) {
+  TTransferResult result;
+  result.target = planned_target;
+  TTargetPlace place;
+  if (!SplitTarget(planned_target, place))
+    return Fail(result, FileResult::FromError(EINVAL), last_error);
+  EntryInfo info;
+  if (auto read = ReadEntryInfo(source.folder, source.name, info); !read.ok())
+    return Fail(result, read, last_error);
+  if (options.ignore_read_only) ClearReadOnly(EntryPath(source.folder, source.name));
+  // A link is moved or copied as itself; there is nothing in it to pack.
+  const bool pack =
+      options.pack && info.kind == EntryKind::kFile && !IsDontZipFile(settings, source.name);
+
+  ForceFolders(place.folder_path);
+  const auto target_folder = FolderHandle::Open(place.folder_path);
+  if (!target_folder) return Fail(result, FileResult::FromError(errno), last_error);
+  if (IsSameEntry(source.folder, source.name, *target_folder, place.name))
+    return Fail(result, FileResult::Failure(EINVAL, "Source and target are the same file"),
+                last_error);
+
+  std::string name = place.name;
+  if (!options.rewrite) {
+    const std::string extension = pack ? ArchiveExtension(settings) : std::string();
+    const TFreeName free =
+        FindFreeName(source.folder, source.name, *target_folder, name, extension);
+    if (!free.status.ok()) return Fail(result, free.status, last_error);
+    if (free.same_file)
+      return KeepSameFile(kind, source, info, *target_folder, place.folder_path,
+                          free.name + extension, result, last_error);
+    name = free.name;
+  }
+  if (pack) {
+    result.status = PackingStep(kind, source, info, *target_folder, name, options.rewrite, settings,
+                                result.error_text, last_error);
+    if (!result.ok()) return result;
+    result.packed = true;
+  } else {
+    const FileResult done =
+        kind == TPackFor::kMove
+            ? MoveEntry(source.folder, source.name, *target_folder, name, options.rewrite)
+            : CopyEntry(source.folder, source.name, *target_folder, name, options.rewrite);
+    if (!done.ok()) return Fail(result, done, last_error);
+    // The copy keeps the mode the source had before its read-only attribute was cleared.
+    if (options.ignore_read_only) SetEntryMode(*target_folder, name, info.mode);
+  }
+  result.target = JoinPath(place.folder_path, name);
+  return result;
+}
+
+}  // namespace
+
+TTransferResult CopyFileTo(const TActionFile& source, const std::string& planned_target,
+                           const TTransferOptions& options, const Settings& settings,
+                           TLastErrorText& last_error) {
+  return Transfer(TPackFor::kCopy, source, planned_target, options, settings, last_error);
+}
+
+TTransferResult MoveFileTo(const TActionFile& source, const std::string& planned_target,
+                           const TTransferOptions& options, const Settings& settings,
+                           TLastErrorText& last_error) {
+  return Transfer(TPackFor::kMove, source, planned_target, options, settings, last_error);
+}
+
+TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only, bool rewrite,
+                               const Settings& settings, TLastErrorText& last_error) {
+  TTransferResult result;
+  result.target = source.path;
+  if (IsDontZipFile(settings, source.name)) {
+    result.status = Refuse(EALREADY, kAlreadyArchivedText, last_error);
+    return result;
+  }
+  EntryInfo info;
+  if (auto read = ReadEntryInfo(source.folder, source.name, info); !read.ok())
+    return Fail(result, read, last_error);
+  if (ignore_read_only) ClearReadOnly(EntryPath(source.folder, source.name));
+  const std::string folder_path = FolderOfPath(source.path);
+  std::string name = source.name;
+  if (!rewrite) {
+    const std::string extension = ArchiveExtension(settings);
+    const TFreeName free = FindFreeName(source.folder, source.name, source.folder, name, extension);
+    if (!free.status.ok()) return Fail(result, free.status, last_error);
+    if (free.same_file)
+      return KeepSameFile(TPackFor::kArchive, source, info, source.folder, folder_path,
+                          free.name + extension, result, last_error);
+    name = free.name;
+  }
+  result.status = PackingStep(TPackFor::kArchive, source, info, source.folder, name, rewrite,
+                              settings, result.error_text, last_error);
+  if (!result.ok()) return result;
+  result.packed = true;
+  result.target = JoinPath(folder_path, name);
+  return result;
+}
+
+FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,
+                         TLastErrorText& last_error) {
+  const FileResult deleted = DeleteEntry(source.folder, source.name, clear_read_only);
+  if (!deleted.ok()) last_error.Set(deleted);
+  return deleted;
+}
+
+FileResult RecycleOldFile(const TActionFile& source, bool clear_read_only,
+                          TLastErrorText& last_error) {
+  if (clear_read_only) ClearReadOnly(EntryPath(source.folder, source.name));
+  const FileResult trashed = MoveToTrash(source.folder, source.name);
+  if (!trashed.ok()) last_error.Set(trashed);
+  return trashed;
+}
+
+FileResult TouchFile(const FolderHandle& folder, const std::string& name, TKeepFileTime times) {
+  const SystemTime now = GetClock().Now();
+  const auto stamp = [&](TKeepFileTime bit) -> std::optional<SystemTime> {
+    if (times & (kTouchAllTimes | bit)) return now;
+    return std::nullopt;
+  };
+  const auto last_access = stamp(kTouchLastAccessTime);
+  const auto last_write = stamp(kTouchLastWriteTime);
+  if (!last_access && !last_write) return FileResult::Success();
+  return SetEntryStamps(folder, name, last_access, last_write);
+}
+
+}  // namespace bramble

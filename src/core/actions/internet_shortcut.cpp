@@ -1,0 +1,177 @@
+#include "core/actions/internet_shortcut.h"
+
+#include <ini.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "core/actions/ini_text.h"
+#include "core/text/text_utils.h"
+#include "platform/entry_ops.h"
+
+namespace bramble {
+namespace {
+
+constexpr std::string_view kLinkSection = "InternetShortcut";
+constexpr std::string_view kDescriptionSection = "Description";
+// More than any shortcut of ours; a bigger .url file is someone else's.
+constexpr std::size_t kLargestShortcut = 64 * 1024;
+constexpr mode_t kShortcutMode = 0644;
+
+// Debian's inih cuts lines at 200 bytes unless its heap buffer may grow; a long path must not be
+// cut, or a live shortcut would look dead.
+void LetIniLinesGrow() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ini_use_stack = false;
+    ini_allow_realloc = true;
+    ini_max_line = static_cast<int>(kLargestShortcut) + 3;
+  });
+}
+
+// inih takes " ;" inside a value for the start of a comment; a path may hold it. Values are read
+// with ";" (and the escape byte itself) escaped and turned back afterwards.
+constexpr char kEscape = '\x01';
+
+std::string EscapeValues(std::string_view text) {
+  std::string escaped;
+  bool in_value = false;
+  for (const char c : text) {
+    if (c == '\n') {
+      in_value = false;
+    } else if (!in_value && c == '=') {
+      in_value = true;
+    } else if (in_value && (c == ';' || c == kEscape)) {
+      escaped += kEscape;
+      escaped += c == ';' ? 's' : 'e';
+      continue;
+    }
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::string UnescapeValue(std::string_view value) {
+  std::string plain;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == kEscape && i + 1 < value.size()) {
+      plain += value[++i] == 's' ? ';' : kEscape;
+    } else {
+      plain += value[i];
+    }
+  }
+  return plain;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return UpperCaseAscii(a) == UpperCaseAscii(b);
+}
+
+int OnValue(void* user, const char* section, const char* key, const char* value) {
+  auto& shortcut = *static_cast<TInternetShortcut*>(user);
+  std::string* field = nullptr;
+  if (SameName(section, kLinkSection) && SameName(key, "URL")) {
+    field = &shortcut.URL;
+  } else if (SameName(section, kDescriptionSection) && SameName(key, "Program")) {
+    field = &shortcut.Program;
+  } else if (SameName(section, kDescriptionSection) && SameName(key, "MovedFile")) {
+    field = &shortcut.MovedFile;
+  }
+  // The first occurrence counts, as for the INI calls of the original platform.
+  if (field && field->empty()) *field = UnescapeValue(value);
+  return 1;
+}
+
+bool HoldsLineBreak(std::string_view value) {
+  return value.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderWithSlash(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string ShortcutNameFor(const std::string& source_name) {
+  return source_name + std::string(kShortcutExtension);
+}
+
+bool IsShortcutFileName(std::string_view name) {
+  return name.size() > kShortcutExtension.size() &&
+         UpperCaseAscii(name.substr(name.size() - kShortcutExtension.size())) == ".URL";
+}
+
+// Paths use "/" already, so the original's turning of "\" into "/" (and back) has nothing to do:
+// a "\" inside a Linux name is part of the name and stays.
+std::string ShortcutLinkTarget(const std::string& moved_path, const TShortcutLinkRules& rules) {
+  std::string link = rules.CreateShortcutForFolder ? FolderWithSlash(moved_path) : moved_path;
+  if (!rules.ChangeShortcutToURL) return link;
+  link.erase(0, std::min(rules.Destination.size(), link.size()));
+  if (!link.empty() && link.front() == '/') link.erase(0, 1);
+  const bool url_has_slash = !rules.ShortcutURL.empty() && rules.ShortcutURL.back() == '/';
+  return rules.ShortcutURL + (url_has_slash ? "" : "/") + link;
+}
+
+std::string ShortcutMovedPath(const TInternetShortcut& shortcut, const TShortcutLinkRules& rules) {
+  std::string path = shortcut.URL;
+  if (rules.ChangeShortcutToURL) {
+    path.erase(0, std::min(rules.ShortcutURL.size(), path.size()));
+    path = rules.Destination + "/" + path;
+  }
+  if (!path.empty() && path.back() == '/') path += shortcut.MovedFile;
+  return path;
+}
+
+bool InternetShortcutText(const TInternetShortcut& shortcut, std::string_view existing,
+                          std::string& text) {
+  if (HoldsLineBreak(shortcut.URL) || HoldsLineBreak(shortcut.Program) ||
+      HoldsLineBreak(shortcut.MovedFile))
+    return false;
+  text = SetIniValue(existing, kLinkSection, "URL", shortcut.URL);
+  text = SetIniValue(text, kDescriptionSection, "Program", shortcut.Program);
+  text = SetIniValue(text, kDescriptionSection, "MovedFile", shortcut.MovedFile);
+  return true;
+}
+
+TInternetShortcut ParseInternetShortcut(std::string_view text) {
+  LetIniLinesGrow();
+  TInternetShortcut shortcut;
+  ::ini_parse_string(EscapeValues(text).c_str(), OnValue, &shortcut);
+  return shortcut;
+}
+
+FileResult WriteInternetShortcut(const FolderHandle& folder, const std::string& shortcut_name,
+                                 const std::string& moved_path, const TShortcutLinkRules& rules) {
+  std::string existing;
+  const FileResult read = ReadSmallEntry(folder, shortcut_name, kLargestShortcut, existing);
+  if (!read.ok() && read.error != ENOENT) return read;
+  EntryInfo info;
+  const mode_t mode =
+      read.ok() && ReadEntryInfo(folder, shortcut_name, info).ok() ? info.mode : kShortcutMode;
+  const TInternetShortcut shortcut{ShortcutLinkTarget(moved_path, rules),
+                                   std::string(kShortcutProgramMark), FileNameOf(moved_path)};
+  std::string text;
+  if (!InternetShortcutText(shortcut, existing, text)) return FileResult::FromError(EINVAL);
+  return WriteEntryAtomically(folder, shortcut_name, text, mode, true);
+}
+
+TShortcutState CheckShortcut(const FolderHandle& folder, const std::string& name,
+                             const TShortcutLinkRules& rules) {
+  if (!IsShortcutFileName(name)) return TShortcutState::kNotOurs;
+  std::string text;
+  if (!ReadSmallEntry(folder, name, kLargestShortcut, text).ok()) return TShortcutState::kNotOurs;
+  const TInternetShortcut shortcut = ParseInternetShortcut(text);
+  if (shortcut.Program != kShortcutProgramMark) return TShortcutState::kNotOurs;
+  // Only a clear "nothing there" makes a shortcut dead; a path that cannot be checked keeps it.
+  return FilePresenceAtPath(ShortcutMovedPath(shortcut, rules)) == PathPresence::kMissing
+             ? TShortcutState::kDead
+             : TShortcutState::kAlive;
+}
+
+}  // namespace bramble

@@ -1,0 +1,245 @@
+#include "core/actions/zip_file.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/actions/archive_rules.h"
+#include "core/text/format.h"
+#include "core/text/text_utils.h"
+#include "platform/entry_ops.h"
+#include "platform/entry_reader.h"
+#include "platform/entry_writer.h"
+#include "platform/file_utils.h"
+#include "platform/temp_entry.h"
+
+namespace bramble {
+namespace {
+
+// A libzip source over an open file: read, seek and stat, nothing else. Reads stop at the size
+// the file had when it was opened; a change is caught by the reader afterwards.
+struct ReaderSource {
+  const EntryReader* reader;
+  std::uint64_t offset = 0;
+  zip_error_t error{};
+};
+
+zip_int64_t ReadFromEntry(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto& source = *static_cast<ReaderSource*>(state);
+  const std::uint64_t size = source.reader->Opened().size;
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      source.offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::uint64_t wanted =
+          std::min<std::uint64_t>(length, size - std::min(size, source.offset));
+      const std::int64_t got = source.reader->ReadAt(data, wanted, source.offset);
+      if (got < 0) {
+        zip_error_set(&source.error, ZIP_ER_READ, errno);
+        return -1;
+      }
+      source.offset += static_cast<std::uint64_t>(got);
+      return got;
+    }
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t offset =
+          zip_source_seek_compute_offset(source.offset, size, data, length, &source.error);
+      if (offset < 0) return -1;
+      source.offset = static_cast<std::uint64_t>(offset);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(source.offset);
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->size = size;
+      stat->mtime = std::chrono::system_clock::to_time_t(source.reader->Opened().times.last_write);
+      stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source.error, data, length);
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, -1);
+    default:
+      zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+// A failure of the ZIP library: its own text for the error text, the system's for the code.
+FileResult ZipFailure(zip_error_t* error, std::string& error_text) {
+  error_text = zip_error_strerror(error);
+  const int code = zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+  return code != 0 ? FileResult::FromError(code) : FileResult::Failure(EIO, "");
+}
+
+// Writes the archive holding `source` under the temporary name `temp` of `folder`.
+FileResult WriteArchive(const EntryReader& source, const std::string& entry_name,
+                        const FolderHandle& folder, const std::string& temp,
+                        std::string& error_text) {
+  int open_error = 0;
+  zip_t* archive = zip_open(EntryPath(folder, temp).c_str(), ZIP_CREATE | ZIP_EXCL, &open_error);
+  if (!archive) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, open_error);
+    const FileResult failure = ZipFailure(&error, error_text);
+    zip_error_fini(&error);
+    return failure;
+  }
+  ReaderSource state{&source};
+  zip_source_t* entry = zip_source_function(archive, ReadFromEntry, &state);
+  if (!entry || zip_file_add(archive, entry_name.c_str(), entry, ZIP_FL_ENC_GUESS) < 0) {
+    if (entry) zip_source_free(entry);
+    const FileResult failure = ZipFailure(zip_get_error(archive), error_text);
+    zip_discard(archive);
+    return failure;
+  }
+  if (zip_close(archive) != 0) {
+    const FileResult failure = ZipFailure(zip_get_error(archive), error_text);
+    zip_discard(archive);
+    return failure;
+  }
+  return source.CheckUnchanged();
+}
+
+FileResult Refused(std::string_view text, std::string& error_text, TLastErrorText& last_error) {
+  error_text = std::string(text);
+  last_error.Set(text);
+  return FileResult::Failure(ENOENT, std::string(text));
+}
+
+}  // namespace
+
+FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const std::string& name,
+                   const FolderHandle& archive_folder, std::string& archive_name,
+                   std::string& error_text, TLastErrorText& last_error, bool replace) {
+  error_text.clear();
+  if (IsDontZipFile(settings, name)) return FileResult::FromError(EALREADY);
+  if (settings.UseExternalArchivator)
+    return Refused(text::Format(kArchivatorNotFoundText, ""), error_text, last_error);
+
+  FileResult result;
+  const auto source = EntryReader::Open(folder, name, result);
+  const std::string archive = archive_name + std::string(kZipExtension);
+  std::string temp = NewTempEntryName();
+  if (source) {
+    result = WriteArchive(*source, name, archive_folder, temp, error_text);
+    if (result.ok()) result = SetEntryTimes(archive_folder, temp, source->Opened().times);
+    if (result.ok()) result = RenameEntry(archive_folder, temp, archive_folder, archive, replace);
+    source->RestoreAccessTime();
+  }
+  if (!result.ok()) {
+    ::bramble::DeleteEntry(archive_folder, temp, true);
+    last_error.Set(result);
+    return result;
+  }
+  archive_name = archive;
+  return result;
+}
+
+namespace {
+
+// Copies the open entry into the writer; false when the archive could not be read. A failed
+// write ends the copy too; the writer keeps it and reports it when committed.
+bool CopyEntryData(zip_file_t* entry, EntryWriter& out, std::string& error_text) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
+    if (got < 0) {
+      error_text = zip_file_strerror(entry);
+      return false;
+    }
+    if (got == 0) return true;
+    if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) return true;
+  }
+}
+
+FileResult ExtractFirstEntry(zip_t* archive, const FolderHandle& target_folder,
+                             const std::string& target, std::string& error_text) {
+  zip_stat_t stat;
+  zip_file_t* entry =
+      zip_get_num_entries(archive, 0) > 0 ? zip_fopen_index(archive, 0, 0) : nullptr;
+  if (!entry || zip_stat_index(archive, 0, 0, &stat) != 0) {
+    if (entry) zip_fclose(entry);
+    error_text = entry ? zip_strerror(archive) : "The archive holds no file";
+    return FileResult::Failure(EIO, error_text);
+  }
+  FileResult result;
+  auto out = EntryWriter::Create(target_folder, result);
+  const bool read = out && CopyEntryData(entry, *out, error_text);
+  zip_fclose(entry);
+  if (!out) return result;
+  if (!read) return FileResult::Failure(EIO, error_text);
+  std::optional<FileTimes> times;
+  if (stat.valid & ZIP_STAT_MTIME) {
+    const SystemTime written = std::chrono::system_clock::from_time_t(stat.mtime);
+    times = FileTimes{std::nullopt, written, written};
+  }
+  return out->Commit(target, true, std::nullopt, times);
+}
+
+}  // namespace
+
+FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& archive_name,
+                     const FolderHandle& target_folder, std::string& error_text,
+                     TLastErrorText& last_error) {
+  error_text.clear();
+  FileResult result;
+  const auto source = EntryReader::Open(archive_folder, archive_name, result);
+  if (source && (archive_name.size() <= 4 ||
+                 UpperCaseAscii(archive_name.substr(archive_name.size() - 4)) != ".ZIP"))
+    result = FileResult::FromError(ENOTSUP);  // an external archiver's archive
+  if (!source || !result.ok()) {
+    last_error.Set(result);
+    return result;
+  }
+  ReaderSource state{&*source};
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* input = zip_source_function_create(ReadFromEntry, &state, &error);
+  zip_t* archive = input ? zip_open_from_source(input, ZIP_RDONLY, &error) : nullptr;
+  if (!archive) {
+    if (input) zip_source_free(input);
+    result = ZipFailure(&error, error_text);
+  } else {
+    result = ExtractFirstEntry(archive, target_folder,
+                               archive_name.substr(0, archive_name.size() - 4), error_text);
+    zip_discard(archive);
+  }
+  zip_error_fini(&error);
+  source->RestoreAccessTime();
+  if (!result.ok()) last_error.Set(result.message.empty() ? error_text : result.message);
+  return result;
+}
+
+FileResult UnzipFile(const std::string& archive_file, const std::string& destination,
+                     std::string& error_text, TLastErrorText& last_error) {
+  const auto split = [](const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::pair<std::string, std::string>(".", path)
+                                      : std::pair<std::string, std::string>(
+                                            path.substr(0, slash + 1), path.substr(slash + 1));
+  };
+  const auto [archive_folder_path, archive_name] = split(archive_file);
+  const auto archive_folder = FolderHandle::Open(archive_folder_path);
+  const auto target_folder = FolderHandle::Open(split(destination).first);
+  if (!archive_folder || !target_folder) {
+    const FileResult result = FileResult::FromError(errno);
+    last_error.Set(result);
+    return result;
+  }
+  return UnzipFile(*archive_folder, archive_name, *target_folder, error_text, last_error);
+}
+
+}  // namespace bramble

@@ -1,0 +1,49 @@
+#pragma once
+// The built-in ZIP: one file packed into an archive of its own, and unpacked again for a restore.
+
+#include <string>
+#include <string_view>
+
+#include "core/actions/last_error_text.h"
+#include "core/settings/settings.h"
+#include "platform/file_result.h"
+#include "platform/folder_handle.h"
+
+namespace bramble {
+
+// The messages of the packing step, as records show them.
+inline constexpr std::string_view kArchivatorNotFoundText = "Archivator %s not found.";
+inline constexpr std::string_view kZipSizeLimitText =
+    "Internal Archivator cannot ZIP files with size more than 2Gb. Use an external archivators.";
+inline constexpr std::string_view kArchiveBiggerText =
+    "File size of Archive bigger than original file size.";
+inline constexpr std::string_view kAlreadyArchivedText = "It's already archived.";
+
+// Packs the regular file `name` of `folder` into `archive_name` + ".zip" in `archive_folder`:
+// one entry under the file's bare name, stamped with its last-write time. The archive is written
+// under a temporary name, given the file's times and only then renamed into place, so a half
+// archive never stands under the final name; an existing archive is replaced only with `replace`.
+// On success `archive_name` is the archive's name. Nothing is packed for a do-not-zip file (the
+// result is EALREADY without texts). With UseExternalArchivator on, no archiver is selected:
+// `error_text` and the last-error text become "Archivator  not found.". A failure of the ZIP
+// writer leaves its message in `error_text` and the system's message (empty when it has none) in
+// `last_error`. A file that changed while it was packed gives no archive.
+FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const std::string& name,
+                   const FolderHandle& archive_folder, std::string& archive_name,
+                   std::string& error_text, TLastErrorText& last_error, bool replace = false);
+
+// Unpacks the first entry of the ZIP archive `archive_name` of `archive_folder` into
+// `target_folder`, under the archive's name without its last four characters (".zip"); an
+// existing file there is replaced, atomically. Archives of external archivers (another
+// extension) cannot be unpacked yet: ENOTSUP. A damaged archive, a missing one or a file that
+// cannot be written fails with the reason in `error_text` and `last_error`.
+FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& archive_name,
+                     const FolderHandle& target_folder, std::string& error_text,
+                     TLastErrorText& last_error);
+
+// The same for paths as a restore has them: the archive and the former path of the file, whose
+// folder receives it.
+FileResult UnzipFile(const std::string& archive_file, const std::string& destination,
+                     std::string& error_text, TLastErrorText& last_error);
+
+}  // namespace bramble

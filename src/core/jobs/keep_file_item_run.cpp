@@ -1,0 +1,126 @@
+// The run control of a job: starting through the queue or directly, stopping, pausing and going
+// on, and the hooks through which its worker is created, ended and forgotten. All on the main
+// thread; the worker tells the job of its end there too.
+
+#include "core/jobs/keep_file_item.h"
+#include "core/jobs/keep_file_item_owner.h"
+#include "core/logs/logger.h"
+#include "core/scan/log_record.h"
+#include "core/scan/run_event.h"
+#include "core/scan/scan_folder_thread.h"
+#include "core/scan/scan_texts.h"
+#include "core/scan/worker_exit.h"
+#include "platform/file_utils.h"
+
+namespace bramble {
+
+TKeepFileItem::~TKeepFileItem() {
+  FScheduler.SetOnTimer(nullptr);
+  FDestroying = true;
+  if (FThread != nullptr && !FThread->HasStarted()) {
+    delete FThread;  // never ran: discarded without running
+    FThread = nullptr;
+    return;
+  }
+  if (!WorkerActive()) return;  // a worker that has told the job of its end no longer touches it
+  ScanThreadTerminate();
+  FThreadExit->Wait();
+}
+
+bool TKeepFileItem::WorkerActive() const {
+  return FThread != nullptr && FThread->HasStarted();
+}
+
+bool TKeepFileItem::RunLocked() const {
+  return FStarted || WorkerActive();
+}
+
+void TKeepFileItem::Start() {
+  if (FStarted || !FEnabled || FStartWaiting) return;
+  if (!Owner_) return;
+  Owner_->RedrawFolderIcon(*this);
+  Owner_->GoToStartQueue(*this);
+}
+
+void TKeepFileItem::SimplyStart() {
+  if (FStarted || !FEnabled) return;
+  if (FThread != nullptr && FThread->Terminated()) return;  // the last run is still ending
+  ScanThreadCreate();
+  if (!StartFolderAndDestinationReady()) {
+    ScanThreadDone();
+    return;
+  }
+  FStarted = true;
+  ItemChanged();
+  FThread->Resume();
+}
+
+// The worker's record path is used for the refusals, so they reach OnAddLog like any record.
+bool TKeepFileItem::StartFolderAndDestinationReady() {
+  if (!FolderExists(FStartFolder)) {
+    FThread->WriteLog(LogRecordNow({kRecordError, FStartFolder, kFolderNotFound}));
+    return false;
+  }
+  const bool moves_or_copies = FDoIt == TKeepFileAction::afMove || FDoIt == TKeepFileAction::afCopy;
+  if (!moves_or_copies || FDestination.empty() || FolderExists(FDestination)) return true;
+  ForceFolders(FDestination);
+  if (FolderExists(FDestination)) return true;
+  FThread->WriteLog(LogRecordNow({kRecordError, FDestination, kCannotCreateFolder}));
+  return false;
+}
+
+void TKeepFileItem::Stop() {
+  if (FStartWaiting && Owner_) Owner_->ProcessCompleted(*this);
+  // A paused job is stopped too; a worker already asked to end is not asked again.
+  if (!FEnabled || !WorkerActive() || FThread->Terminated()) return;
+  FThread->WriteLog(LogRecordNow({kRecordThreadStoped, FStartFolder, kKeptFolder}));
+  NotifyRunEvent(kEventThreadStopped, kTextThreadStoppedEvent, FStartFolder);
+  ScanThreadTerminate();
+}
+
+void TKeepFileItem::Pause() {
+  if (!FStarted || !FEnabled || FThread == nullptr) return;
+  FThread->Suspend();
+  FStarted = false;
+  ItemChanged();
+}
+
+void TKeepFileItem::Continue() {
+  if (FStarted || !FEnabled || !WorkerActive() || !FThread->Suspended()) return;
+  FStarted = true;
+  ItemChanged();
+  FThread->Resume();
+}
+
+void TKeepFileItem::ScanThreadCreate() {
+  if (FThread != nullptr) return;
+  FThread = new TScanFolderThread(*this);
+  FThread->OnTerminate = [this] { ScanThreadDone(); };
+  FThreadExit = FThread->Exit();
+}
+
+void TKeepFileItem::ScanThreadDone() {
+  TLogger::getInstance().debug("TKeepFileItem.ScanThreadDone - " + FStartFolder);
+}
+
+void TKeepFileItem::ScanThreadTerminate() {
+  // Terminate also wakes a paused worker so that it can end.
+  if (WorkerActive()) FThread->Terminate();
+}
+
+void TKeepFileItem::ScanThreadFinished() {
+  FThread = nullptr;
+  FStarted = false;
+  if (FDestroying) return;  // the job's owner and handlers may be going away with it
+  if (Owner_) Owner_->ProcessCompleted(*this);
+  ItemChanged();
+}
+
+void TKeepFileItem::StopAndWaitForWorker() {
+  if (!WorkerActive()) return;
+  Stop();
+  ScanThreadTerminate();  // also a disabled job's worker
+  FThreadExit->Wait();
+}
+
+}  // namespace bramble

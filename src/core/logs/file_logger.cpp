@@ -1,0 +1,85 @@
+#include "core/logs/file_logger.h"
+
+#include "core/logs/logger.h"
+#include "core/text/codec.h"
+
+namespace bramble {
+namespace {
+
+constexpr std::string_view kLineEnd{"\r\0\n\0", 4};
+
+}  // namespace
+
+TFileLogger::~TFileLogger() {
+  CloseLogFile();
+}
+
+void TFileLogger::SetFileName(const std::string& value) {
+  if (value == FFileName) return;
+  CloseLogFile();
+  FFileName = value;
+  OpenLogFile();
+}
+
+void TFileLogger::OpenLogFile() {
+  if (FFileName.empty()) return;
+  std::string error;
+  FLogFileStream = SharedAppendFile::Open(FFileName, &error);
+  isOpened = FLogFileStream.has_value();
+  if (!isOpened) {
+    TraceFailure("TFileLogger.OpenLogFile() - " + error + "; its records are dropped");
+    return;
+  }
+  FKnownSize = FLogFileStream->Size();
+  FBytesSinceSync = 0;
+}
+
+void TFileLogger::CloseLogFile() {
+  FLogFileStream.reset();
+  isOpened = false;
+}
+
+std::int64_t TFileLogger::FileSize() {
+  if (!isOpened) return -1;
+  if (FBytesSinceSync >= kSizeRecheckBytes) SyncWithDisk();
+  return FKnownSize;
+}
+
+void TFileLogger::SyncWithDisk() {
+  if (!isOpened) return;
+  if (!FLogFileStream->IsAt(FFileName)) {
+    CloseLogFile();
+    OpenLogFile();
+    if (!isOpened) return;
+  }
+  FKnownSize = FLogFileStream->Size();
+  FBytesSinceSync = 0;
+}
+
+bool TFileLogger::AddLog(std::u16string_view value) {
+  if (!isOpened) return false;
+  std::string bytes = text::Utf16ToLeBytes(value);
+  bytes += kLineEnd;
+  std::string error;
+  if (!FLogFileStream->Append(bytes, &error)) {
+    TraceFailure("TFileLogger.AddLog() - " + FFileName + ": " + error + "; record dropped");
+    return false;
+  }
+  FFailureTraced = false;
+  const auto written = static_cast<std::int64_t>(bytes.size());
+  FKnownSize += written;
+  FBytesSinceSync += written;
+  return true;
+}
+
+bool TFileLogger::AddLog(const TLogRecord& record) {
+  return AddLog(LogRecordToUtf16(record));
+}
+
+void TFileLogger::TraceFailure(std::string_view line) {
+  if (FFailureTraced) return;
+  FFailureTraced = true;
+  TLogger::getInstance().error(line);
+}
+
+}  // namespace bramble

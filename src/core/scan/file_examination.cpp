@@ -1,0 +1,85 @@
+#include "core/scan/file_examination.h"
+
+#include <optional>
+
+#include "core/jobs/keep_file_item.h"
+#include "core/logs/logger.h"
+#include "core/scan/file_action.h"
+#include "core/scan/keep_expiry.h"
+#include "core/scan/log_record.h"
+#include "core/scan/never_acted_files.h"
+#include "core/scan/scan_folder_thread.h"
+#include "core/scan/scan_texts.h"
+#include "core/time/date_time.h"
+#include "platform/dos_time.h"
+#include "platform/entry_status.h"
+
+namespace bramble {
+namespace {
+
+std::optional<EntryTime> ChosenStamp(const EntryStatus& status, TFileTimeType type) {
+  switch (type) {
+    case TFileTimeType::ftCreationTime:
+      return status.creation;
+    case TFileTimeType::ftLastAccessTime:
+      return status.last_access;
+    case TFileTimeType::ftLastWriteTime:
+      return status.last_write;
+    case TFileTimeType::ftAnyFileTime:
+      break;
+  }
+  return std::nullopt;
+}
+
+// The stamp in local time at the FAT resolution by which ages are compared (two seconds, years
+// 1980 to 2107); nothing outside that range.
+std::optional<LocalDateTime> PackedLocalTime(const EntryTime& stamp) {
+  const auto moment = ToSystemTime(stamp);
+  if (!moment) return std::nullopt;
+  const std::int32_t packed = ToDosTime(ToLocal(*moment));
+  if (packed == kInvalidDosTime) return std::nullopt;
+  return FromDosTime(packed);
+}
+
+// Only regular files and links have an age: a folder, a FIFO, a socket or a device never does.
+bool HasAge(const EntryStatus& status) {
+  return status.kind == EntryKind::kFile || status.kind == EntryKind::kLink;
+}
+
+}  // namespace
+
+void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
+                 const std::string& folder_path, const std::string& name, bool check_mode) {
+  const TKeepFileItem& job = worker.Options();
+  TFoundFile file{folder, folder_path, name, folder_path + "/" + name, {}, {}};
+  TLogger::getInstance().debug("TScanFolderThread.PrepareFile(" + file.path + ")");
+  worker.ShowScanedFile(file.path, kTextWordScaning);
+
+  if (job.FileDate() == TFileTimeType::ftAnyFileTime) return;
+  const auto status = ReadEntryStatus(folder, name);
+  if (!status || !HasAge(*status)) return;
+  const auto stamp = ChosenStamp(*status, job.FileDate());
+  const auto local = stamp ? PackedLocalTime(*stamp) : std::nullopt;
+  if (!local) return;
+  file.status = *status;
+  file.file_time = *local;
+
+  if (job.DoIt() == TKeepFileAction::afMove && job.CreateShortcut() &&
+      DeleteDeadShortcut(worker, file)) {
+    return;
+  }
+  const bool old = IsOld(file.file_time, job.KeepDate(), LocalNowFields());
+  if (check_mode) {
+    if (!old) worker.AllOld = false;
+    return;
+  }
+  if (!old) return;
+  if (IsNeverActedOn(job, folder, folder_path, name)) {
+    if (job.AddIgnoredFilesToLog()) worker.WriteLog(ShortLogRecordNow(kRecordIgnored, file.path));
+    return;
+  }
+  ++worker.Counters().FCountFound;
+  PrepareFileAction(worker, file);
+}
+
+}  // namespace bramble

@@ -1,0 +1,18 @@
+#pragma once
+// The first half of handling a listed file: read the time stamp the job judges by, decide whether
+// the file is old and whether it is one the system never acts on, and hand it to the action.
+
+#include <string>
+
+#include "platform/folder_handle.h"
+
+namespace bramble {
+
+class TScanFolderThread;
+
+// Examines the file `name` of `folder` (path `folder_path`, no trailing "/"). In check mode a
+// file that is not old clears the worker's AllOld and nothing else happens.
+void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
+                 const std::string& folder_path, const std::string& name, bool check_mode);
+
+}  // namespace bramble

@@ -1,0 +1,158 @@
+#include "core/scan/folder_walk.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "core/jobs/keep_file_item.h"
+#include "core/jobs/masks.h"
+#include "core/logs/logger.h"
+#include "core/scan/file_examination.h"
+#include "core/scan/log_record.h"
+#include "core/scan/scan_folder_thread.h"
+#include "core/scan/scan_texts.h"
+#include "platform/entry_changes.h"
+#include "platform/file_utils.h"
+#include "platform/system_error.h"
+
+namespace bramble {
+namespace {
+
+// A destination typed with a trailing "/" still names the folder the walk must not enter; an
+// empty one (a formatter gives the whole target path) names none.
+std::optional<std::string> FolderNotToWalk(std::string destination) {
+  if (destination.empty()) return std::nullopt;
+  while (!destination.empty() && destination.back() == '/') destination.pop_back();
+  return destination;
+}
+
+bool IsDotEntry(const std::string& name) {
+  return name == "." || name == "..";
+}
+
+}  // namespace
+
+TFolderWalk::TFolderWalk(TScanFolderThread& worker)
+    : worker_(worker),
+      job_(worker.Options()),
+      destination_(FolderNotToWalk(job_.Destination())),
+      os_folder_(GetWindowsFolder()) {}
+
+void TFolderWalk::Run(const std::string& folder, bool check_mode) {
+  check_mode_ = check_mode;
+  ScanDir(nullptr, {}, folder, 0);
+}
+
+void TFolderWalk::ScanDir(const FolderHandle* parent, const std::string& name,
+                          const std::string& path, int depth) {
+  auto& trace = TLogger::getInstance();
+  trace.debug("TScanFolderThread.ScanDir(" + path + ") - " + job_.StartFolder());
+  if (PassesOver(path)) return;
+  if (depth > kMaxFolderDepth) {
+    trace.error("TScanFolderThread.ScanDir(" + path + ") - deeper than " +
+                std::to_string(kMaxFolderDepth) + " levels, not entered");
+    return;
+  }
+  // The work folder is opened by the path the user gave; every folder below through its parent.
+  auto folder = parent ? parent->OpenChild(name) : FolderHandle::Open(path.empty() ? "/" : path);
+  if (!folder) return;  // a folder that cannot be listed is passed over
+  ListFolder(*folder, path, depth);
+  trace.debug("TScanFolderThread.ScanDir(" + path + ") - end. -" + job_.StartFolder());
+}
+
+bool TFolderWalk::PassesOver(const std::string& path) {
+  if (path == destination_ || path == os_folder_) return true;
+  if (worker_.CheckTerminated()) return true;
+  return check_mode_ && !worker_.AllOld;
+}
+
+void TFolderWalk::ListFolder(const FolderHandle& folder, const std::string& path, int depth) {
+  FolderListing listing(folder);
+  while (auto entry = listing.Next()) {
+    ++worker_.Counters().FCountScan;
+    worker_.ShowProgress();
+    if (!IsDotEntry(entry->name)) {
+      const std::string entry_path = path + "/" + entry->name;
+      const bool is_folder = entry->kind == EntryKind::kFolder;
+      const Flags flags = FlagsOf(is_folder ? entry_path + "/" : entry_path, is_folder);
+      if (is_folder) {
+        VisitFolder(folder, entry->name, entry_path, flags, depth);
+      } else {
+        VisitFile(folder, path, entry->name, flags);
+      }
+    }
+    if (worker_.CheckTerminated()) break;
+  }
+}
+
+void TFolderWalk::VisitFolder(const FolderHandle& parent, const std::string& name,
+                              const std::string& entry_path, const Flags& flags, int depth) {
+  if (!job_.IncludeSubFolders()) return;
+  const std::string test_path = entry_path + "/";
+  if (flags.folder_ignored) {
+    LogIf(job_.AddIgnoredFilesToLog(), kRecordIgnored, test_path);
+    return;
+  }
+  const auto before = ReadEntryStatus(parent, name);
+  if (flags.included && !flags.ignored) {
+    LogIf(job_.AddIncludedFilesToLog(), kRecordIncluded, test_path);
+  }
+  if (!flags.ignored) ScanDir(&parent, name, entry_path, depth + 1);
+  if (job_.DeleteEmptyFolders()) RemoveIfEmpty(parent, name, entry_path, test_path);
+  // Listing and emptying the folder changed its times; the user's view of it should not change.
+  if (before && !SetEntryTimes(parent, name, before->last_access, before->last_write)) {
+    worker_.LastErrorText = SystemErrorText(errno);
+  }
+}
+
+void TFolderWalk::RemoveIfEmpty(const FolderHandle& parent, const std::string& name,
+                                const std::string& entry_path, const std::string& test_path) {
+  if (MatchesAny(job_.IgnoredEmptyFoldersListRegExp(), test_path)) return;
+  if (!RemoveEmptyFolder(parent, name)) return;
+  worker_.ShowScanedFile(entry_path, kTextWordDelete);
+  worker_.WriteLog(LogRecordNow({kRecordDeleteFolder, entry_path}));
+}
+
+void TFolderWalk::VisitFile(const FolderHandle& folder, const std::string& folder_path,
+                            const std::string& name, const Flags& flags) {
+  const std::string path = folder_path + "/" + name;
+  if (!flags.included) {
+    LogIf(job_.AddNotIncludedFilesToLog(), kRecordNotIncluded, path);
+  } else if (flags.ignored) {
+    LogIf(job_.AddIgnoredFilesToLog(), kRecordIgnored, path);
+  } else {
+    LogIf(job_.AddIncludedFilesToLog(), kRecordIncluded, path);
+    ExamineFile(worker_, folder, folder_path, name, check_mode_);
+  }
+}
+
+TFolderWalk::Flags TFolderWalk::FlagsOf(const std::string& test_path, bool is_folder) const {
+  Flags flags;
+  const auto& includes = job_.IncludeFileListRegExp();
+  flags.included = includes.empty() || MatchesAny(includes, test_path);
+  for (const auto& pattern : job_.IgnoredFileListRegExp()) {
+    if (!flags.included && !is_folder) break;
+    const bool folder_pattern = IsFolderPattern(pattern);
+    if (!flags.included && !folder_pattern) continue;
+    if (!job_.Patterns().Match(pattern, test_path)) continue;
+    flags.ignored = flags.included;
+    if (folder_pattern) {
+      flags.folder_ignored = true;
+      break;
+    }
+  }
+  return flags;
+}
+
+bool TFolderWalk::MatchesAny(const std::vector<std::string>& patterns,
+                             const std::string& subject) const {
+  for (const auto& pattern : patterns) {
+    if (job_.Patterns().Match(pattern, subject)) return true;
+  }
+  return false;
+}
+
+void TFolderWalk::LogIf(bool wanted, std::string_view action, const std::string& path) {
+  if (wanted) worker_.WriteLog(ShortLogRecordNow(action, path));
+}
+
+}  // namespace bramble

@@ -1,0 +1,61 @@
+#pragma once
+// The walk of a run: depth first over the work folder, every entry tested against the include and
+// ignore patterns as it is listed, folders walked, emptied folders removed, files examined.
+//
+// Everything below the work folder is reached through the descriptor of its folder; a link is an
+// entry of its own and a link to a folder is never walked. Folders deeper than kMaxFolderDepth
+// below the work folder are not entered (one descriptor is open per level).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/entry_status.h"
+#include "platform/folder_handle.h"
+#include "platform/folder_listing.h"
+
+namespace bramble {
+
+class TKeepFileItem;
+class TScanFolderThread;
+
+inline constexpr int kMaxFolderDepth = 256;
+
+class TFolderWalk {
+ public:
+  explicit TFolderWalk(TScanFolderThread& worker);
+
+  // Walks `folder` (no trailing "/"; "" is the root). In check mode nothing is acted on: the walk
+  // only finds out whether every selected file is old.
+  void Run(const std::string& folder, bool check_mode);
+
+ private:
+  struct Flags {
+    bool included = false;
+    bool ignored = false;
+    bool folder_ignored = false;
+  };
+
+  void ScanDir(const FolderHandle* parent, const std::string& name, const std::string& path,
+               int depth);
+  bool PassesOver(const std::string& path);
+  void ListFolder(const FolderHandle& folder, const std::string& path, int depth);
+  void VisitFolder(const FolderHandle& parent, const std::string& name,
+                   const std::string& entry_path, const Flags& flags, int depth);
+  void VisitFile(const FolderHandle& folder, const std::string& folder_path,
+                 const std::string& name, const Flags& flags);
+  void RemoveIfEmpty(const FolderHandle& parent, const std::string& name,
+                     const std::string& entry_path, const std::string& test_path);
+  Flags FlagsOf(const std::string& test_path, bool is_folder) const;
+  bool MatchesAny(const std::vector<std::string>& patterns, const std::string& subject) const;
+  void LogIf(bool wanted, std::string_view action, const std::string& path);
+
+  TScanFolderThread& worker_;
+  const TKeepFileItem& job_;
+  const std::optional<std::string> destination_;
+  const std::string os_folder_;
+  bool check_mode_ = false;
+};
+
+}  // namespace bramble

@@ -1,0 +1,52 @@
+#pragma once
+// The records of a job's log: TAB-separated fields, date and time first, six or seven fields.
+//
+// Records keep their fields apart, UTF-8 text with the path bytes exactly as the file system gave
+// them; the log file writer escapes TAB, CR and LF inside each field.
+
+#include <string>
+#include <string_view>
+
+#include "core/logs/log_record.h"
+#include "platform/clock.h"
+
+namespace bramble {
+
+// Action words, written exactly like this (also "Stoped").
+inline constexpr std::string_view kRecordThreadStarted = "Thread Started.";
+inline constexpr std::string_view kRecordThreadFinished = "Thread Finished.";
+inline constexpr std::string_view kRecordThreadStoped = "Thread Stoped.";
+inline constexpr std::string_view kRecordIncluded = "Included";
+inline constexpr std::string_view kRecordIgnored = "Ignored";
+inline constexpr std::string_view kRecordNotIncluded = "NOT Included";
+inline constexpr std::string_view kRecordDeleteFolder = "Delete Folder";
+inline constexpr std::string_view kRecordRecreateFolder = "Recreate Folder";
+inline constexpr std::string_view kRecordReport = "Report";
+inline constexpr std::string_view kRecordError = "Error";
+
+// Detail texts.
+inline constexpr std::string_view kKeptFolder = "(Kept Folder)";
+inline constexpr std::string_view kFolderNotFound = "Folder not found.";
+inline constexpr std::string_view kCannotCreateFolder = "Cannot create folder.";
+inline constexpr std::string_view kCannotRecreateFolder = "Cannot Recreate folder";
+
+struct TLogRecordFields {
+  std::string_view action = {};
+  std::string_view subject = {};       // the path, or the text the record kind names
+  std::string_view detail = {};        // destination, message, or empty
+  std::string_view size = {};          // decimal byte count, or empty
+  std::string_view archive_size = {};  // decimal byte count, or empty
+};
+
+// Seven fields: "date TAB time TAB action TAB subject TAB detail TAB size TAB archive size".
+TLogRecord FormatLogRecord(const LocalDateTime& made, const TLogRecordFields& record);
+
+// Six fields, the last two empty: "date TAB time TAB action TAB subject TAB TAB".
+TLogRecord FormatShortLogRecord(const LocalDateTime& made, std::string_view action,
+                                 std::string_view subject);
+
+// The same, made now by the clock.
+TLogRecord LogRecordNow(const TLogRecordFields& record);
+TLogRecord ShortLogRecordNow(std::string_view action, std::string_view subject);
+
+}  // namespace bramble

@@ -1,0 +1,169 @@
+#include "core/scan/scan_folder_thread.h"
+
+#include <exception>
+
+#include "core/control/process_main_loop.h"
+#include "core/jobs/keep_file_item.h"
+#include "core/logs/logger.h"
+#include "core/scan/progress_text.h"
+#include "core/scan/worker_exit.h"
+#include "core/scan/worker_priority.h"
+#include "core/text/language.h"
+
+namespace bramble {
+namespace {
+
+void TraceEscaped(const std::string& where) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    TLogger::getInstance().error("TScanFolderThread." + where + " - " + e.what());
+  } catch (...) {
+    TLogger::getInstance().error("TScanFolderThread." + where + " - unknown exception");
+  }
+}
+
+}  // namespace
+
+TScanFolderThread::TScanFolderThread(TKeepFileItem& data)
+    : FOptions(data),
+      FStartFolder(data.StartFolder()),
+      FPriority(data.Priority()),
+      FExit(std::make_shared<TWorkerExit>()) {
+  Trace("Create");
+}
+
+TScanFolderThread::~TScanFolderThread() {
+  Trace("Destroy");
+  // Only the worker's own thread gets here with a running thread: it is ending itself.
+  if (FThread.joinable()) FThread.detach();
+}
+
+void TScanFolderThread::Trace(const std::string& operation) const {
+  TLogger::getInstance().debug("TScanFolderThread." + operation + " - " + FStartFolder);
+}
+
+void TScanFolderThread::Resume() {
+  TLogger::getInstance().debug("TScanFolderThread.Resume() - " + FStartFolder);
+  std::lock_guard lock(FMutex);
+  FPaused = false;
+  if (!FStartedThread) {
+    FStartedThread = true;
+    FThread = std::thread([this] { ThreadMain(); });
+    return;
+  }
+  FResumed.notify_all();
+}
+
+void TScanFolderThread::Suspend() {
+  std::lock_guard lock(FMutex);
+  if (FStartedThread && !FTerminated) FPaused = true;
+}
+
+void TScanFolderThread::Terminate() {
+  TLogger::getInstance().debug("TScanFolderThread.Terminate() - " + FStartFolder);
+  std::lock_guard lock(FMutex);
+  FTerminated = true;
+  FPaused = false;
+  FResumed.notify_all();
+}
+
+bool TScanFolderThread::Terminated() const {
+  std::lock_guard lock(FMutex);
+  return FTerminated;
+}
+
+bool TScanFolderThread::Suspended() const {
+  std::lock_guard lock(FMutex);
+  return FPaused || !FStartedThread;
+}
+
+bool TScanFolderThread::HasStarted() const {
+  std::lock_guard lock(FMutex);
+  return FStartedThread;
+}
+
+bool TScanFolderThread::CheckTerminated() {
+  std::unique_lock lock(FMutex);
+  FResumed.wait(lock, [this] { return !FPaused || FTerminated; });
+  return FTerminated;
+}
+
+void TScanFolderThread::SetPriority(TThreadPriority priority) {
+  FPriority.store(priority);
+  if (const int id = FThreadId.load(); id != 0) ApplyThreadScheduling(id, SchedulingFor(priority));
+}
+
+void TScanFolderThread::ApplyPriority() {
+  FThreadId.store(CurrentThreadId());
+  // A level the process may not take leaves the thread as it is.
+  ApplyThreadScheduling(FThreadId.load(), SchedulingFor(FPriority.load()));
+}
+
+void TScanFolderThread::ThreadMain() {
+  // Resume holds the lock until FThread is assigned; only then may the run (and its end) begin.
+  { std::lock_guard gate(FMutex); }
+  ApplyPriority();
+  try {
+    Execute();
+  } catch (...) {
+    TraceEscaped("Execute()");
+  }
+  EndOfRun();
+}
+
+// The run is over: the job hears of it on the main thread, then the worker frees itself. After
+// `delete this` nothing of the worker or the job may be touched.
+void TScanFolderThread::EndOfRun() {
+  const std::shared_ptr<TWorkerExit> exit = FExit;
+  TKeepFileItem& job = FOptions;
+  const auto tell_job = [this, &job] {
+    if (OnTerminate) OnTerminate();
+    job.ScanThreadFinished();
+  };
+  bool told = false;
+  try {
+    told = CallOnMainThread(tell_job);
+  } catch (...) {
+    TraceEscaped("Destroy");
+    told = true;
+  }
+  // A loop that serves no more calls belongs to a program that is ending: tell the job here.
+  if (!told) tell_job();
+  delete this;
+  exit->Signal();
+}
+
+void TScanFolderThread::WriteLog(const TLogRecord& record) {
+  try {
+    CallOnMainThread([this, &record] { FOptions.LogAdding(record); });
+  } catch (...) {
+    TraceEscaped("WriteLog");
+  }
+}
+
+void TScanFolderThread::ShowProgress() {
+  try {
+    FOptions.ShowStatistic(ProgressText(FCounters));
+  } catch (...) {
+    TraceEscaped("ShowProgress");
+  }
+}
+
+void TScanFolderThread::ShowScanedFile(const std::string& path, int word) {
+  try {
+    FOptions.ShowScanedFile(path + " - " + LanguageText(word));
+  } catch (...) {
+    TraceEscaped("ShowScanedFile");
+  }
+}
+
+void TScanFolderThread::AddFileStatistic(std::int64_t file_size, std::int64_t archive_size) {
+  try {
+    FOptions.AddFileStatistic(file_size, archive_size);
+  } catch (...) {
+    TraceEscaped("AddFileStatistic");
+  }
+}
+
+}  // namespace bramble

@@ -1,0 +1,109 @@
+#pragma once
+// The worker of one run of a job. The job creates it suspended and starts it with Resume; it
+// walks the job's folder, hands every log record to the main thread and waits until that has
+// taken it, and at the end tells the job on the main thread and frees itself.
+//
+// Pause and stop are requests: the run looks at them at its check points (before each folder,
+// after each listed entry), so a file action in progress always finishes first.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/jobs/job_types.h"
+#include "core/logs/log_record.h"
+#include "core/scan/scan_counters.h"
+
+namespace bramble {
+
+class TKeepFileItem;
+class TWorkerExit;
+
+class TScanFolderThread {
+ public:
+  // Suspended: nothing runs until Resume.
+  explicit TScanFolderThread(TKeepFileItem& data);
+  // Only for a worker that never ran, which its job discards; a worker that ran frees itself.
+  ~TScanFolderThread();
+  TScanFolderThread(const TScanFolderThread&) = delete;
+  TScanFolderThread& operator=(const TScanFolderThread&) = delete;
+
+  // --- Control (main thread) ---
+  // Starts the run the first time; afterwards lets a paused run go on.
+  void Resume();
+  // Makes the run wait at its next check point until Resume or Terminate.
+  void Suspend();
+  // Asks the run to end at its next check point; a paused run wakes up to end.
+  void Terminate();
+  bool Terminated() const;
+  // Paused, or not started yet.
+  bool Suspended() const;
+  // Resume has been called once: the run is going, paused or ending.
+  bool HasStarted() const;
+  // Applied at once to a running thread; a thread not started yet takes it when it starts.
+  void SetPriority(TThreadPriority priority);
+  TThreadPriority Priority() const { return FPriority.load(); }
+  // Raised on the main thread when the run is over, before the job hears of it.
+  std::function<void()> OnTerminate;
+  // Signalled once the worker has let go of its job.
+  std::shared_ptr<TWorkerExit> Exit() const { return FExit; }
+
+  // --- For the walk and the file actions (worker thread) ---
+  const TKeepFileItem& Options() const { return FOptions; }
+  TScanCounters& Counters() { return FCounters; }
+  const TScanCounters& Counters() const { return FCounters; }
+  std::int64_t TotalFileSize = 0;  // bytes handled in this run
+  bool AllOld = false;             // result of the check pass of an all-or-nothing run
+  bool DidIt = true;               // false while Execute does its work
+  // The system's message of this worker's last failed file operation.
+  std::string LastErrorText;
+  // The folder the run walks: the work folder without trailing "/" ("" for the root).
+  const std::string& WalkedFolder() const { return FWalkedFolder; }
+
+  // The check point: waits while the run is paused, then tells whether it should end.
+  bool CheckTerminated();
+  // Hands `record` to the job's OnAddLog on the main thread and waits until it has been taken.
+  // A handler that throws loses only its record.
+  void WriteLog(const TLogRecord& record);
+  // The progress line to the job's OnStatistic.
+  void ShowProgress();
+  // "path - word" to the job's OnScanedFile; `word` is a language text number.
+  void ShowScanedFile(const std::string& path, int word);
+  // The sizes of one handled file (or a report run's totals) to the job's OnFileStatistic.
+  void AddFileStatistic(std::int64_t file_size, std::int64_t archive_size);
+
+ private:
+  void ThreadMain();
+  void EndOfRun();
+  void ApplyPriority();
+  void Trace(const std::string& operation) const;
+
+  // The run itself (scan_execute.cpp).
+  void Execute();
+  void DoWork();
+  void RecreateFolders();
+  void RecreateHelpFile(bool force);
+  void WriteTotals();
+
+  TKeepFileItem& FOptions;
+  const std::string FStartFolder;  // as at creation, for the trace lines of the destructor
+  std::string FWalkedFolder;
+  TScanCounters FCounters;
+  std::atomic<TThreadPriority> FPriority;
+  std::atomic<int> FThreadId{0};
+  std::shared_ptr<TWorkerExit> FExit;
+
+  mutable std::mutex FMutex;  // guards the three flags below
+  std::condition_variable FResumed;
+  bool FStartedThread = false;
+  bool FPaused = false;
+  bool FTerminated = false;
+  std::thread FThread;
+};
+
+}  // namespace bramble

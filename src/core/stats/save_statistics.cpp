@@ -1,0 +1,140 @@
+#include "core/stats/save_statistics.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/logs/logger.h"
+#include "core/stats/statistic_file.h"
+#include "core/time/date_time.h"
+#include "platform/shared_file.h"
+
+namespace bramble {
+namespace {
+
+using Rows = std::vector<TStatisticRow>;
+
+// Values come from files anyone can edit: a sum stops at the largest number instead of wrapping.
+std::int64_t AddSaturating(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) {
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
+  }
+  return sum;
+}
+
+Rows ZeroRows(int count) {
+  Rows rows(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)].Index = i + 1;
+  return rows;
+}
+
+// Reads the file's rows over `rows`; false when a row to be read cannot be converted.
+bool ReadRows(std::string_view bytes, Rows& rows, const std::string& file_name) {
+  const std::vector<std::u16string> lines = StatisticLines(bytes, rows.size());
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    const std::optional<std::int64_t> index = StatisticRowIndex(lines[j]);
+    if (index && *index > static_cast<std::int64_t>(rows.size())) break;
+    const std::optional<TStatisticRow> row = ParseStatisticRow(lines[j]);
+    if (!row) {
+      TLogger::getInstance().error("SaveStatistics() - " + file_name + ": row " +
+                                   std::to_string(j + 1) +
+                                   " has a field without a number; the file is left as it was");
+      return false;
+    }
+    rows[j] = *row;
+  }
+  return true;
+}
+
+// Month m's row is m when row 1 holds month 1, as it always does in a file this program wrote.
+std::size_t MonthlyTarget(const Rows& rows, int month) {
+  std::int64_t number = month + rows[0].Index - 1;
+  if (number > 12) number -= 12;
+  if (number < 1) number += 12;  // a row 1 with index 0 would point before the first row
+  return static_cast<std::size_t>(number - 1);
+}
+
+void ApplyDaily(Rows& rows, std::size_t target, TStatisticValues& q) {
+  TStatisticValues& c = rows[target].Values;
+  if (StatisticValue(c, 12) < StatisticValue(q, 12)) {
+    StatisticValue(c, 12) = StatisticValue(q, 12);
+    StatisticValue(c, 1) = StatisticValue(q, 1);
+  } else if (StatisticValue(q, 12) == 0) {
+    StatisticValue(c, 1) = AddSaturating(StatisticValue(c, 1), StatisticValue(q, 1));
+  }
+  std::int64_t files = 0;
+  std::int64_t largest_sizes = 0;
+  std::int64_t smallest = 0;
+  std::int64_t biggest = 0;
+  std::int64_t active_days = 0;
+  for (const TStatisticRow& row : rows) {
+    const std::int64_t c1 = StatisticValue(row.Values, 1);
+    const std::int64_t c12 = StatisticValue(row.Values, 12);
+    files = AddSaturating(files, c1);
+    largest_sizes = AddSaturating(largest_sizes, c12);
+    if (c12 > 0 && (smallest == 0 || c12 < smallest)) smallest = c12;
+    biggest = std::max(biggest, c12);
+    if (c1 > 0) ++active_days;
+  }
+  StatisticValue(q, 1) = active_days > 0 ? files / active_days : files;
+  StatisticValue(q, 12) = active_days > 0 ? largest_sizes / active_days : largest_sizes;
+  StatisticValue(q, 13) = smallest;
+  StatisticValue(q, 14) = biggest;
+}
+
+void ApplyMonthly(TStatisticValues& c, const TStatisticValues& q) {
+  if (StatisticValue(q, 12) > 0) {
+    StatisticValue(c, 12) = StatisticValue(q, 12);
+    StatisticValue(c, 13) = StatisticValue(q, 13);
+    StatisticValue(c, 14) = StatisticValue(q, 14);
+    StatisticValue(c, 1) = StatisticValue(q, 1);
+  } else if (StatisticValue(q, 12) == 0) {
+    StatisticValue(c, 1) = AddSaturating(StatisticValue(c, 1), StatisticValue(q, 1));
+  }
+}
+
+}  // namespace
+
+bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTime& today,
+                    TStatisticValues& q) {
+  const int row_count = daily ? DaysInMonth(today.year, today.month) : 12;
+  if (row_count <= 0) return false;
+  std::optional<LockedFile> file = LockedFile::Open(file_name, LockedFile::Mode::kCreate);
+  if (!file) return false;
+  const std::optional<std::string> bytes = file->ReadAll();
+  Rows rows = ZeroRows(row_count);
+  if (!bytes || !ReadRows(*bytes, rows, file_name)) return false;
+
+  const std::size_t target =
+      daily ? static_cast<std::size_t>(today.day - 1) : MonthlyTarget(rows, today.month);
+  TStatisticValues& c = rows[target].Values;
+  for (int n = 2; n <= 11; ++n) {
+    StatisticValue(c, n) = AddSaturating(StatisticValue(c, n), StatisticValue(q, n));
+  }
+  TStatisticValues updated = q;
+  if (daily) {
+    ApplyDaily(rows, target, updated);
+  } else {
+    ApplyMonthly(c, updated);
+  }
+  if (!file->WriteAt(0, StatisticRowsToUtf16Le(rows))) return false;
+  q = updated;
+  return true;
+}
+
+void UpdateFileStatistics(const std::string& statistic_path, const std::string& start_folder,
+                          TKeepFileAction action, bool ziping, std::int64_t file_size,
+                          std::int64_t archive_size) {
+  if (statistic_path.empty()) return;
+  const LocalDateTime today = LocalNowFields();
+  TStatisticValues q = FileStatisticValues(action, ziping, file_size, archive_size);
+  SaveStatistics(DailyStatisticFileName(statistic_path, start_folder, today.year, today.month),
+                 true, today, q);
+  SaveStatistics(MonthlyStatisticFileName(statistic_path, start_folder, today.year), false, today,
+                 q);
+}
+
+}  // namespace bramble

@@ -1,0 +1,34 @@
+#pragma once
+// Adding one file-statistics event to the statistics files of a work folder.
+
+#include <cstdint>
+#include <string>
+
+#include "core/jobs/job_types.h"
+#include "core/stats/statistic_values.h"
+#include "platform/clock.h"
+
+namespace bramble {
+
+// Applies the quantities `q` to one statistics file: the daily file of the month of `today`
+// (`daily`, N = the month's days, the row of today) or the monthly file of its year (N = 12, the
+// row of its month). A missing file is created with N zero rows. The file is read up to row N
+// (or up to a row whose index is above N), the row updated, and all N rows are written back over
+// the start of the file, which is not shortened.
+//
+// The daily call also sets q1 and q12 to the averages of c1 and c12 over the days with c1 > 0,
+// q13 and q14 to the smallest and largest c12 above 0, which the monthly call then records.
+//
+// False when the file was left as it was: it cannot be opened, read or written, or a row to be
+// read has a field without any digit (or a number too big); `q` is then unchanged.
+bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTime& today,
+                    TStatisticValues& q);
+
+// The file-statistics handler of both programs: the event's quantities go to the daily file of
+// the current month, then to the monthly file of the current year, both in `statistic_path`.
+// Nothing happens when `statistic_path` is empty.
+void UpdateFileStatistics(const std::string& statistic_path, const std::string& start_folder,
+                          TKeepFileAction action, bool ziping, std::int64_t file_size,
+                          std::int64_t archive_size);
+
+}  // namespace bramble

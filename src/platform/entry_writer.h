@@ -1,0 +1,46 @@
+#pragma once
+// A new file of an open folder, written under a temporary name and put under its own name only
+// when it is complete: a reader or a crash never finds half of it under that name.
+
+#include <sys/types.h>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/file_result.h"
+#include "platform/file_times.h"
+#include "platform/folder_handle.h"
+
+namespace bramble {
+
+class EntryWriter {
+ public:
+  // Creates the temporary file (exclusively, mode 0600 while it is written). The folder must stay
+  // open while the writer lives.
+  static std::optional<EntryWriter> Create(const FolderHandle& folder, FileResult& result);
+  // Removes the temporary file unless it was committed.
+  ~EntryWriter();
+  EntryWriter(EntryWriter&& other) noexcept;
+  EntryWriter& operator=(EntryWriter&&) = delete;
+  EntryWriter(const EntryWriter&) = delete;
+  EntryWriter& operator=(const EntryWriter&) = delete;
+
+  // Appends all of `data`; the first failure is kept and returned by Commit.
+  bool Write(const void* data, std::size_t size);
+
+  // Gives the file `mode` (nullopt: what a new file gets under the process's umask) and, when
+  // given, the times; flushes it, checks the close and renames it to `name` (over an existing
+  // entry only with `replace`), then flushes the folder.
+  FileResult Commit(const std::string& name, bool replace, std::optional<mode_t> mode,
+                    const std::optional<FileTimes>& times);
+
+ private:
+  EntryWriter(const FolderHandle& folder, int fd, std::string temp)
+      : folder_(&folder), fd_(fd), temp_(std::move(temp)) {}
+  const FolderHandle* folder_;
+  int fd_ = -1;
+  std::string temp_;  // empty once committed
+  int error_ = 0;
+};
+
+}  // namespace bramble

@@ -1,0 +1,27 @@
+#pragma once
+// Conversions between SystemTime and the system's time stamps, to the nanosecond.
+
+#include <time.h>
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace bramble {
+
+inline SystemTime FromTimespec(std::int64_t seconds, std::int64_t nanoseconds) {
+  return SystemTime(std::chrono::nanoseconds(seconds * 1'000'000'000 + nanoseconds));
+}
+
+inline struct timespec ToTimespec(SystemTime moment) {
+  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+  const std::int64_t nanos = moment.time_since_epoch().count();
+  std::int64_t whole = nanos / kNanosPerSecond;
+  std::int64_t rest = nanos % kNanosPerSecond;
+  if (rest < 0) {  // tv_nsec must not be negative before 1970
+    whole -= 1;
+    rest += kNanosPerSecond;
+  }
+  return {static_cast<time_t>(whole), static_cast<long>(rest)};
+}
+
+}  // namespace bramble

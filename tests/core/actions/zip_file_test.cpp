@@ -1,0 +1,181 @@
+#include "core/actions/zip_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <random>
+
+#include "support/file_checks.h"
+#include "support/scratch_mount.h"
+#include "support/temp_dir.h"
+
+namespace bramble {
+namespace {
+
+using testing::BackDate;
+using testing::Exists;
+using testing::ListNames;
+using testing::LStat;
+using testing::OpenFolder;
+using testing::ScratchMount;
+using testing::TempDir;
+
+struct ZipEntry {
+  std::string name;
+  std::string content;
+  time_t mtime = 0;
+};
+
+// What another ZIP reader finds in an archive: the entries with their contents.
+std::vector<ZipEntry> ReadArchive(const std::string& path) {
+  std::vector<ZipEntry> entries;
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!archive) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t stat;
+    zip_stat_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat);
+    ZipEntry entry{stat.name, std::string(stat.size, '\0'), stat.mtime};
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+    zip_fread(file, entry.content.data(), entry.content.size());
+    zip_fclose(file);
+    entries.push_back(entry);
+  }
+  zip_close(archive);
+  return entries;
+}
+
+std::string Noise(std::size_t size) {
+  std::mt19937 random(7);
+  std::string data(size, '\0');
+  for (char& c : data) c = static_cast<char>(random());
+  return data;
+}
+
+class ZipFileTest : public ::testing::Test {
+ protected:
+  TempDir temp;
+  Settings settings;
+  TLastErrorText last_error;
+  std::string error_text;
+};
+
+TEST_F(ZipFileTest, PacksOneEntryUnderTheBareNameWithTheFilesTimes) {
+  const std::string names[] = {"report.txt", "-rf", "new\nline", "\xff\xfe.bin"};
+  temp.WriteFile("out/.keep", "");
+  for (const std::string& name : names) {
+    const std::string content(5000, 'x');
+    const std::string source = temp.WriteFile("work/" + name, content);
+    BackDate(source, 1'000'000'000, 1'100'000'000);
+    const auto work = OpenFolder(temp / "work");
+    const auto out = OpenFolder(temp / "out");
+    std::string archive = name;
+
+    const FileResult result = ZipFile(settings, work, name, out, archive, error_text, last_error);
+
+    ASSERT_TRUE(result.ok()) << name << ": " << result.message << " / " << error_text;
+    EXPECT_EQ(archive, name + ".zip");
+    EXPECT_EQ(LStat(temp / "out/" + archive).st_mtim.tv_sec, 1'100'000'000);
+    EXPECT_EQ(LStat(source).st_atim.tv_sec, 1'000'000'000);  // reading kept it old
+    const auto entries = ReadArchive(temp / "out/" + archive);
+    ASSERT_EQ(entries.size(), 1u) << name;
+    EXPECT_EQ(entries[0].name, name);
+    EXPECT_EQ(entries[0].content, content);
+  }
+}
+
+TEST_F(ZipFileTest, ReplacesAnExistingArchiveOnlyWhenAsked) {
+  temp.WriteFile("work/f.txt", "new");
+  temp.WriteFile("work/f.txt.zip", "older archive");
+  const auto work = OpenFolder(temp / "work");
+  std::string archive = "f.txt";
+  EXPECT_EQ(ZipFile(settings, work, "f.txt", work, archive, error_text, last_error).error, EEXIST);
+  EXPECT_EQ(temp.ReadFile("work/f.txt.zip"), "older archive");
+  EXPECT_EQ(last_error.Text(), "File exists");
+  ASSERT_TRUE(ZipFile(settings, work, "f.txt", work, archive, error_text, last_error, true).ok());
+  EXPECT_EQ(ReadArchive(temp / "work/f.txt.zip").at(0).content, "new");
+}
+
+TEST_F(ZipFileTest, DoNotZipFilesAndExternalArchiversPackNothing) {
+  temp.WriteFile("work/photo.jpg", "jpeg");
+  temp.WriteFile("work/doc.txt", "text");
+  const auto work = OpenFolder(temp / "work");
+  std::string archive = "photo.jpg";
+  EXPECT_EQ(ZipFile(settings, work, "photo.jpg", work, archive, error_text, last_error).error,
+            EALREADY);
+  EXPECT_EQ(error_text, "");
+
+  settings.UseExternalArchivator = true;
+  archive = "doc.txt";
+  EXPECT_FALSE(ZipFile(settings, work, "doc.txt", work, archive, error_text, last_error).ok());
+  EXPECT_EQ(error_text, "Archivator  not found.");
+  EXPECT_EQ(last_error.Text(), "Archivator  not found.");
+  EXPECT_EQ(ListNames(temp / "work"), (std::vector<std::string>{"doc.txt", "photo.jpg"}));
+}
+
+TEST_F(ZipFileTest, AFullFileSystemLeavesNoArchiveAndNoTemporaryFile) {
+  ScratchMount small(temp / "small", "1m");
+  if (!small.mounted()) GTEST_SKIP() << small.reason();
+  temp.WriteFile("work/noise.bin", Noise(3'000'000));  // does not compress
+  const auto work = OpenFolder(temp / "work");
+  const auto out = OpenFolder(temp / "small");
+  std::string archive = "noise.bin";
+
+  const FileResult result =
+      ZipFile(settings, work, "noise.bin", out, archive, error_text, last_error);
+
+  EXPECT_FALSE(result.ok());
+  EXPECT_EQ(result.error, ENOSPC) << result.message << " / " << error_text;
+  EXPECT_EQ(last_error.Text(), "No space left on device");
+  EXPECT_FALSE(error_text.empty());
+  EXPECT_TRUE(ListNames(temp / "small").empty());
+  EXPECT_EQ(archive, "noise.bin");
+}
+
+TEST_F(ZipFileTest, LinksAndMissingFilesAreNotPacked) {
+  temp.WriteFile("work/real.txt", "x");
+  ASSERT_EQ(::symlink("real.txt", (temp / "work/link.txt").c_str()), 0);
+  const auto work = OpenFolder(temp / "work");
+  std::string archive = "link.txt";
+  EXPECT_EQ(ZipFile(settings, work, "link.txt", work, archive, error_text, last_error).error,
+            EINVAL);
+  archive = "gone.txt";
+  EXPECT_EQ(ZipFile(settings, work, "gone.txt", work, archive, error_text, last_error).error,
+            ENOENT);
+  EXPECT_EQ(ListNames(temp / "work"), (std::vector<std::string>{"link.txt", "real.txt"}));
+}
+
+TEST_F(ZipFileTest, UnzipRestoresTheFirstEntryUnderTheArchivesName) {
+  temp.WriteFile("work/data.csv", "a;b\n1;2\n");
+  BackDate(temp / "work/data.csv", 1'000'000'000, 1'200'000'000);
+  const auto work = OpenFolder(temp / "work");
+  temp.WriteFile("restore/.keep", "");
+  const auto restore = OpenFolder(temp / "restore");
+  std::string archive = "data.csv";
+  ASSERT_TRUE(ZipFile(settings, work, "data.csv", restore, archive, error_text, last_error).ok());
+  temp.WriteFile("restore/data.csv", "to be replaced");
+
+  const FileResult result =
+      UnzipFile(temp / "restore/data.csv.zip", temp / "restore/data.csv", error_text, last_error);
+
+  ASSERT_TRUE(result.ok()) << result.message << " / " << error_text;
+  EXPECT_EQ(temp.ReadFile("restore/data.csv"), "a;b\n1;2\n");
+  EXPECT_EQ(LStat(temp / "restore/data.csv").st_mtim.tv_sec, 1'200'000'000);
+  EXPECT_EQ(ListNames(temp / "restore"),
+            (std::vector<std::string>{".keep", "data.csv", "data.csv.zip"}));
+}
+
+TEST_F(ZipFileTest, UnzipRefusesDamagedMissingAndForeignArchives) {
+  temp.WriteFile("a/broken.zip", "PK\x03\x04 not really");
+  temp.WriteFile("a/other.7z", "7z");
+  const auto folder = OpenFolder(temp / "a");
+  EXPECT_FALSE(UnzipFile(folder, "broken.zip", folder, error_text, last_error).ok());
+  EXPECT_FALSE(error_text.empty());
+  EXPECT_EQ(UnzipFile(folder, "missing.zip", folder, error_text, last_error).error, ENOENT);
+  EXPECT_EQ(UnzipFile(folder, "other.7z", folder, error_text, last_error).error, ENOTSUP);
+  EXPECT_EQ(ListNames(temp / "a"), (std::vector<std::string>{"broken.zip", "other.7z"}));
+}
+
+}  // namespace
+}  // namespace bramble

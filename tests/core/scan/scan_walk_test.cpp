@@ -1,0 +1,190 @@
+// The walk over hostile and unusual trees: links, FIFOs, odd names, deep nesting, folders emptied
+// and restored, the all-or-nothing run, and the files a run never acts on.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/scan/folder_walk.h"
+#include "core/scan/scan_run_fixture.h"
+#include "platform/entry_status.h"
+#include "platform/file_utils.h"
+
+namespace bramble::testing {
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The records between the start record and the total record, in sorted order.
+std::vector<std::string> Middle(const std::vector<std::string>& records) {
+  if (records.size() < 3) return {};
+  return Sorted({records.begin() + 1, records.end() - 2});
+}
+
+struct stat LinkStatus(const std::string& path) {
+  struct stat entry {};
+  ::lstat(path.c_str(), &entry);
+  return entry;
+}
+
+TEST_F(ScanRunTest, LinksAreEntriesOfTheirOwnAndNeverLeadOutOfTheWorkFolder) {
+  TempDir outside;
+  const std::string secret = outside.WriteFile("secret/old.txt", "outside");
+  SetTimes(secret, kOld);
+  const std::string young_target = File("young.txt", kYoung);
+  job.SetIncludeSubFolders(true);
+  ASSERT_EQ(::symlink((outside / "secret").c_str(), (work + "/escape").c_str()), 0);
+  ASSERT_EQ(::symlink(secret.c_str(), (work + "/old-link").c_str()), 0);
+  ASSERT_EQ(::symlink(young_target.c_str(), (work + "/young-link").c_str()), 0);
+  SetTimes(work + "/escape", kYoung);
+  SetTimes(work + "/old-link", kYoung);
+  SetTimes(work + "/young-link", kOld);
+  ASSERT_EQ(::mkfifo((work + "/pipe").c_str(), 0644), 0);
+  SetTimes(work + "/pipe", kOld);
+
+  Run();
+  // Only the link back-dated itself is old; its target and the links' targets play no part, and
+  // the pipe is never opened (that would hang the run).
+  const auto link_size = static_cast<int>(LinkStatus(work + "/young-link").st_size);
+  EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/young-link", link_size)});
+}
+
+TEST_F(ScanRunTest, AFileThatVanishesBeforeItsExaminationIsPassedOver) {
+  const std::string vanishing = File("vanishing.txt", kOld);
+  File("staying.txt", kOld);
+  job.OnScanedFile = [&](TKeepFileItem&, const std::string& text) {
+    if (text == vanishing + " - Scaning") ::unlink(vanishing.c_str());
+  };
+  Run();
+  EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/staying.txt", 3)});
+}
+
+TEST_F(ScanRunTest, NamesThatAreNotUtf8KeepTheirBytes) {
+  const std::string name = "old\xff\xfe-\x80.txt";
+  File(name, kOld);
+  job.SetIncludeFileList({"*.txt"});
+  Run();
+  EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/" + name, 3)});
+}
+
+TEST_F(ScanRunTest, ADeepTreeIsWalkedDownToTheDepthLimitAndNoFurther) {
+  constexpr int kLevels = 1001;
+  const auto folder_at = [this](int level) {
+    std::string path = work;
+    for (int i = 1; i <= level; ++i) path += "/d";
+    return path;
+  };
+  for (const int level : {10, kMaxFolderDepth, kMaxFolderDepth + 1, kLevels}) {
+    const std::string relative = folder_at(level).substr(work.size() + 1) + "/old.txt";
+    File(relative, kOld);
+  }
+  job.SetIncludeSubFolders(true);
+  Run();
+  EXPECT_EQ(Middle(records), Sorted({Report(folder_at(10) + "/old.txt", 3),
+                                     Report(folder_at(kMaxFolderDepth) + "/old.txt", 3)}));
+
+  // Bottom up here is far quicker than the temporary folder's own clean-up.
+  for (int level = kLevels; level >= 1; --level) {
+    ::unlink((folder_at(level) + "/old.txt").c_str());
+    ASSERT_EQ(::rmdir(folder_at(level).c_str()), 0) << level;
+  }
+}
+
+TEST_F(ScanRunTest, EmptiedFoldersGoAfterTheirOwnWalkAndOthersKeepTheirTimes) {
+  ::mkdir((work + "/empty").c_str(), 0755);
+  ::mkdir((work + "/keep").c_str(), 0755);
+  ::mkdir((work + "/skip").c_str(), 0755);
+  File("full/young.txt", kYoung);
+  File("full/inner/young.txt", kYoung);
+  SetTimes(work + "/full", kOld);
+  job.SetIncludeSubFolders(true);
+  job.SetDeleteEmptyFolders(true);
+  job.SetIgnoredFileList({"*/skip/"});
+  job.AddEmptyFolderIgnore(work + "/keep");
+  Run();
+  EXPECT_EQ(Middle(records), std::vector<std::string>{Record("Delete Folder", work + "/empty")});
+  EXPECT_FALSE(FolderExists(work + "/empty"));
+  EXPECT_TRUE(FolderExists(work + "/keep"));
+  EXPECT_TRUE(FolderExists(work + "/skip"));
+  EXPECT_TRUE(FolderExists(work));  // the work folder itself is never removed, even when empty
+  const auto full = LinkStatus(work + "/full");
+  EXPECT_EQ(full.st_mtim.tv_sec, Stamp(kOld).tv_sec);
+  EXPECT_EQ(full.st_atim.tv_sec, Stamp(kOld).tv_sec);
+
+  // A folder left empty by the files the walk removes goes in the same run.
+  records.clear();
+  ::rmdir((work + "/keep").c_str());
+  ::rmdir((work + "/skip").c_str());
+  ::unlink((work + "/full/inner/young.txt").c_str());
+  ::unlink((work + "/full/young.txt").c_str());
+  Run();
+  EXPECT_EQ(Middle(records), Sorted({Record("Delete Folder", work + "/full/inner"),
+                                     Record("Delete Folder", work + "/full")}));
+  EXPECT_EQ(records[1], Record("Delete Folder", work + "/full/inner"));
+  EXPECT_TRUE(FolderExists(work));
+}
+
+TEST_F(ScanRunTest, AllOrNothingActsOnlyWhenEveryFileIsOld) {
+  File("a.txt", kOld);
+  File("sub/b.txt", kOld);
+  job.SetIncludeSubFolders(true);
+  job.SetPurgeIfAllOld(true);
+  Run();
+  // The check pass writes nothing; the acting pass counts alone.
+  EXPECT_EQ(Middle(records), Sorted({Report(work + "/a.txt", 3), Report(work + "/sub/b.txt", 3)}));
+  EXPECT_EQ(records[records.size() - 2], ReportTotal(2, " 6 byte"));
+
+  records.clear();
+  File("sub/deeper/young.txt", kYoung);
+  Run();
+  EXPECT_EQ(records, (std::vector<std::string>{Started(), ReportTotal(0, " 0 byte"), Finished()}));
+}
+
+TEST_F(ScanRunTest, TheHelpFileIsRewrittenEveryRunAndNeverActedOnLikeTheMarkingFiles) {
+  File("readme.txt", kOld, "changed by the user");
+  File("sub/readme.txt", kOld, "Where are my old files?\r\n");  // not in the work folder
+  File("desktop.ini", kOld);
+  File("BrambleSweeper3.ico", kOld);
+  File("bramblesweeperX.ICO", kOld);
+  job.SetStartFolder(work + "/");  // a trailing "/" changes no path of the run
+  job.SetIncludeSubFolders(true);
+  job.SetCreateHelpFile(true);
+  job.SetAddIgnoredFilesToLog(true);
+  job.SetKeepDate(0);
+  SetLocal(clock, {2030, 1, 1, 0, 0, 0, 0, 2});  // the rewritten help file is old by then too
+  Run();
+
+  EXPECT_EQ(dir.ReadFile("work/readme.txt"),
+            "Where are my old files?\r\nYour files were moved to archive folder like the old "
+            "ones.\r\n");
+  const auto ignored = [&](const std::string& name) { return Short("Ignored", work + "/" + name); };
+  EXPECT_EQ(Middle(records),
+            Sorted({ignored("readme.txt"), ignored("desktop.ini"), ignored("BrambleSweeper3.ico"),
+                    ignored("bramblesweeperX.ICO"),
+                    Record("Report", work + "/sub/readme.txt", "05/10/24 15:00:00 - old", "25")}));
+  EXPECT_EQ(records.front(), Record("Thread Started.", work + "/", "(Kept Folder)"));
+}
+
+TEST_F(ScanRunTest, AHelpFileThatCannotBeWrittenEndsTheRunWithItsTotals) {
+  File("old.txt", kOld);
+  ::mkdir((work + "/readme.txt").c_str(), 0755);  // a folder where the file should go
+  job.SetCreateHelpFile(true);
+  Run();
+  EXPECT_EQ(records, (std::vector<std::string>{Started(), ReportTotal(0, " 0 byte"), Finished()}));
+}
+
+TEST_F(ScanRunTest, IgnoredEmptyFoldersAreRecreatedOneLevelOnly) {
+  job.SetRecreateEmptyFolders(true);
+  job.SetIgnoredEmptyFoldersList({work + "/gone", work + "/missing/gone", work});
+  Run();
+  EXPECT_EQ(std::vector<std::string>(records.begin() + 1, records.end() - 2),
+            (std::vector<std::string>{
+                Record("Recreate Folder", work + "/gone/"),
+                Record("Error", work + "/missing/gone/", "Cannot Recreate folder")}));
+  EXPECT_TRUE(FolderExists(work + "/gone"));
+}
+
+}  // namespace
+}  // namespace bramble::testing

@@ -1,0 +1,33 @@
+#pragma once
+// A small tmpfs mounted on a test folder: a second file system (moves across file systems) and a
+// full one (size limits). Mounting needs root; tests skip with the reason when it is refused.
+
+#include <string>
+
+namespace bramble::testing {
+
+class ScratchMount {
+ public:
+  // Mounts a tmpfs of `size` (mount's syntax, e.g. "1m") on `folder`, creating the folder.
+  ScratchMount(const std::string& folder, const std::string& size);
+  ~ScratchMount();
+  ScratchMount(const ScratchMount&) = delete;
+  ScratchMount& operator=(const ScratchMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  // Why mounting failed; empty when mounted.
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+// Runs `body` in a forked child that first drops to the unprivileged user and group 65534 and
+// returns the child's exit code (its body's result), or -1 when the child could not run or drop.
+// Only root can do this: call `CanRunAsNobody` first.
+bool CanRunAsNobody();
+int RunAsNobody(int (*body)(void*), void* context);
+
+}  // namespace bramble::testing
