@@ -265,7 +265,7 @@ void TKeepFiles::Changed() {
   if (OnChange) OnChange(*this);
 }
 
-void TKeepFiles::LogAdding(TKeepFileItem& sender, const std::string& log) {
+void TKeepFiles::LogAdding(TKeepFileItem& sender, const TLogRecord& log) {
   if (OnAddLog) OnAddLog(sender, log);
 }
 void TKeepFiles::Statistic(TKeepFileItem& sender, const std::string& log) {

@@ -72,14 +72,14 @@ class TKeepFiles final : public TKeepFileItemOwner {
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
 
-  TStatistic OnAddLog;
+  TLogAdding OnAddLog;
   TStatistic OnStatistic;
   TStatistic OnScanedFile;
   TFileStatistic OnFileStatistic;
   TKeepFileItemChanged OnItemChanged;
   std::function<void(TKeepFiles& sender)> OnChange;
 
-  void LogAdding(TKeepFileItem& sender, const std::string& log);
+  void LogAdding(TKeepFileItem& sender, const TLogRecord& log);
   void Statistic(TKeepFileItem& sender, const std::string& log);
   void ScanedFile(TKeepFileItem& sender, const std::string& log);
   void FileStatistic(TKeepFileItem& sender, std::int64_t file_size, std::int64_t archive_size);
