@@ -12,6 +12,7 @@
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
 #include "core/scan/total_record.h"
+#include "core/settings/runtime_settings.h"
 #include "platform/file_utils.h"
 #include "platform/folder_create.h"
 
@@ -50,6 +51,7 @@ void TScanFolderThread::Execute() {
 }
 
 void TScanFolderThread::DoWork() {
+  FSettings = RuntimeSettings();  // once per run: a change made meanwhile waits for the next run
   if (FOptions.RecreateEmptyFolders()) RecreateFolders();
   if (FOptions.CreateHelpFile()) RecreateHelpFile(true);
   TotalFileSize = 0;
