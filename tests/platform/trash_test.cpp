@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/trash_info.h"
 #include "support/file_checks.h"
+#include "support/scoped_variable.h"
 #include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
@@ -63,25 +64,7 @@ TEST(TrashInfo, MountPointsWithEscapes) {
   EXPECT_EQ(mounts[1].mount_point, "/media/my disk\\x");
 }
 
-// Sets an environment variable for one test.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedVariable;
 
 class Trash : public ::testing::Test {
  protected:
