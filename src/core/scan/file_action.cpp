@@ -33,20 +33,22 @@ void RecordRemoval(TActionStep& step, std::string_view record) {
   step.worker.TotalFileSize += step.size;
 }
 
-TAttempt DeleteAttempt(TActionStep& step) {
-  step.worker.ShowScanedFile(step.file.path, kTextWordDeleting);
-  if (!DeleteOldFile(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText).ok())
+using TRemoval = FileResult (*)(const TActionFile&, bool, TLastErrorText&);
+
+TAttempt RemovalAttempt(TActionStep& step, int word, TRemoval remove, std::string_view record) {
+  step.worker.ShowScanedFile(step.file.path, word);
+  if (!remove(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText).ok())
     return TAttempt::kFailed;
-  RecordRemoval(step, kRecordDeleted);
+  RecordRemoval(step, record);
   return TAttempt::kDone;
 }
 
+TAttempt DeleteAttempt(TActionStep& step) {
+  return RemovalAttempt(step, kTextWordDeleting, DeleteOldFile, kRecordDeleted);
+}
+
 TAttempt RecycleAttempt(TActionStep& step) {
-  step.worker.ShowScanedFile(step.file.path, kTextWordRecycling);
-  if (!RecycleOldFile(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText).ok())
-    return TAttempt::kFailed;
-  RecordRemoval(step, kRecordRecycleBin);
-  return TAttempt::kDone;
+  return RemovalAttempt(step, kTextWordRecycling, RecycleOldFile, kRecordRecycleBin);
 }
 
 int AttemptCount(const Settings& settings) {

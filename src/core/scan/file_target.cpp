@@ -1,18 +1,9 @@
 #include "core/scan/file_target.h"
 
 #include "core/jobs/keep_file_item.h"
+#include "core/scan/folder_path.h"
 
 namespace bramble {
-namespace {
-
-// The destination with no trailing "/", so that one "/" stands before the relative path; the
-// root itself becomes "".
-std::string DestinationFolder(std::string destination) {
-  while (!destination.empty() && destination.back() == '/') destination.pop_back();
-  return destination;
-}
-
-}  // namespace
 
 std::string PlannedTarget(const TKeepFileItem& job, const std::string& walked_folder,
                           const std::string& source_path, const std::string& name) {
@@ -24,7 +15,7 @@ std::string PlannedTarget(const TKeepFileItem& job, const std::string& walked_fo
   const std::string relative = job.KeepSubfoldersStructure() && below
                                    ? source_path.substr(walked_folder.size())
                                    : "/" + name;
-  return ApplyDestinationFormatter(job, DestinationFolder(job.Destination()) + relative);
+  return ApplyDestinationFormatter(job, WithoutTrailingSlashes(job.Destination()) + relative);
 }
 
 std::string ApplyDestinationFormatter(const TKeepFileItem& /*job*/, std::string target) {

@@ -6,6 +6,7 @@
 #include "core/jobs/masks.h"
 #include "core/logs/logger.h"
 #include "core/scan/file_examination.h"
+#include "core/scan/folder_path.h"
 #include "core/scan/log_record.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
@@ -17,10 +18,9 @@ namespace {
 
 // A destination typed with a trailing "/" still names the folder the walk must not enter; an
 // empty one (a formatter gives the whole target path) names none.
-std::optional<std::string> FolderNotToWalk(std::string destination) {
+std::optional<std::string> FolderNotToWalk(const std::string& destination) {
   if (destination.empty()) return std::nullopt;
-  while (!destination.empty() && destination.back() == '/') destination.pop_back();
-  return destination;
+  return WithoutTrailingSlashes(destination);
 }
 
 bool IsDotEntry(const std::string& name) {

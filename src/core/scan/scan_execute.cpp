@@ -5,6 +5,7 @@
 
 #include "core/jobs/keep_file_item.h"
 #include "core/logs/logger.h"
+#include "core/scan/folder_path.h"
 #include "core/scan/folder_walk.h"
 #include "core/scan/help_file.h"
 #include "core/scan/log_record.h"
@@ -17,16 +18,6 @@
 #include "platform/folder_create.h"
 
 namespace bramble {
-namespace {
-
-// The folder the run walks: the work folder without its trailing "/", so that every path it
-// builds has a single "/" between folder and name; the root becomes "".
-std::string WalkedFolderOf(std::string start_folder) {
-  while (!start_folder.empty() && start_folder.back() == '/') start_folder.pop_back();
-  return start_folder;
-}
-
-}  // namespace
 
 void TScanFolderThread::Execute() {
   const std::string& start_folder = FOptions.StartFolder();
@@ -55,7 +46,7 @@ void TScanFolderThread::DoWork() {
   if (FOptions.RecreateEmptyFolders()) RecreateFolders();
   if (FOptions.CreateHelpFile()) RecreateHelpFile(true);
   TotalFileSize = 0;
-  FWalkedFolder = WalkedFolderOf(FOptions.StartFolder());
+  FWalkedFolder = WithoutTrailingSlashes(FOptions.StartFolder());
   TFolderWalk walk(*this);
   if (!FOptions.PurgeIfAllOld()) {
     walk.Run(FWalkedFolder, false);
