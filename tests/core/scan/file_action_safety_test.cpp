@@ -10,12 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <thread>
 
 #include "core/actions/file_actions.h"
 #include "core/scan/file_action_fixture.h"
 #include "support/file_checks.h"
+#include "support/run_program.h"
 #include "support/scoped_variable.h"
 #include "support/scratch_mount.h"
 
@@ -192,41 +192,6 @@ TEST(FileActionKill, AMoveAcrossFileSystemsKilledAtAnyMomentNeverLosesTheFile) {
   }
 }
 
-// Runs a program with `input` on its standard input; its standard output, or nothing when it
-// could not run.
-std::optional<std::string> RunProgram(const std::vector<std::string>& argv,
-                                      const std::string& input) {
-  int to_child[2];
-  int from_child[2];
-  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(to_child[0], STDIN_FILENO);
-    ::dup2(from_child[1], STDOUT_FILENO);
-    ::close(to_child[1]);
-    ::close(from_child[0]);
-    std::vector<char*> args;
-    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(to_child[0]);
-  ::close(from_child[1]);
-  const bool written =
-      ::write(to_child[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
-  ::close(to_child[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(from_child[0], buffer, sizeof buffer)) > 0;)
-    output.append(buffer, static_cast<std::size_t>(got));
-  ::close(from_child[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!written || !WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
-  return output;
-}
-
 TEST_F(FileActionRunTest, ARecycledFileIsListedAndRestoredByTheStandardTrashTools) {
   if (::access("/usr/bin/trash-list", X_OK) != 0 || ::access("/usr/bin/trash-restore", X_OK) != 0)
     GTEST_SKIP() << "trash-list and trash-restore (Debian package trash-cli) are not installed";
@@ -236,7 +201,7 @@ TEST_F(FileActionRunTest, ARecycledFileIsListedAndRestoredByTheStandardTrashTool
   RunAction(TKeepFileAction::afRecycleBin);
   ASSERT_FALSE(Exists(old));
 
-  const auto listing = RunProgram({"trash-list"}, "");
+  const auto listing = RunProgram({"trash-list"});
   ASSERT_TRUE(listing);
   EXPECT_NE(listing->find("2024-05-20 12:00:00 " + old), std::string::npos) << *listing;
   ASSERT_TRUE(RunProgram({"trash-restore", work}, "0\n"));

@@ -289,6 +289,20 @@ TEST_F(FileActionRunTest, ADestinationInsideTheWorkFolderIsFilledButNeverWalked)
   EXPECT_EQ(TotalRecord(), Total("Move Total", "Move", 2, " 6 byte"));
 }
 
+TEST_F(FileActionRunTest, ATargetFolderThatCannotBeCreatedFailsLikeTheMoveOrCopy) {
+  dir.WriteFile("dest/sub", "a file where a folder is needed");
+  const std::string old = File("sub/a.txt", kOld);
+  job.SetIncludeSubFolders(true);
+  for (TKeepFileAction action : {TKeepFileAction::afMove, TKeepFileAction::afCopy}) {
+    records.clear();
+    RunAction(action);
+    const std::string verb = action == TKeepFileAction::afMove ? "Move" : "Copy";
+    EXPECT_EQ(Middle(), std::vector<std::string>{
+                            Record("Error", old, "Cannot " + verb + " file - Not a directory")});
+    EXPECT_TRUE(Exists(old));
+  }
+}
+
 TEST_F(FileActionRunTest, WithoutADestinationNothingIsMovedAnywhere) {
   const std::string name = "orphan-" + std::to_string(::getpid()) + ".txt";
   const std::string old = File(name, kOld);
