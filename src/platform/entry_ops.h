@@ -91,8 +91,9 @@ struct FileHead {
 std::optional<FileHead> ReadFileHead(const FolderHandle& folder, const std::string& name,
                                      std::size_t max_bytes);
 
-// Reads a whole regular file that is expected to be small; EFBIG when it holds more than
-// `max_size` bytes, EINVAL when the entry is not a regular file.
+// Reads a whole regular file that is expected to be small, leaving its last-access time alone
+// where the system allows it; EFBIG when it holds more than `max_size` bytes, EINVAL when the
+// entry is not a regular file.
 FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name, std::size_t max_size,
                           std::string& content);
 

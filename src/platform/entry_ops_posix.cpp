@@ -217,8 +217,7 @@ std::optional<FileHead> ReadFileHead(const FolderHandle& folder, const std::stri
 FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name, std::size_t max_size,
                           std::string& content) {
   if (auto refused = RefuseName(name); !refused.ok()) return refused;
-  const int fd =
-      ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenForReading(folder, name);
   if (fd < 0) return FileResult::FromError(errno == ELOOP ? EINVAL : errno);
   struct stat entry {};
   int error = 0;

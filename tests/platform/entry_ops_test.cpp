@@ -72,9 +72,10 @@ TEST(WriteEntryAtomically, ReplacesOnlyWhenAskedAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ListNames(temp.path()), std::vector<std::string>{"f"});
 }
 
-TEST(ReadSmallEntry, ReadsOnlySmallRegularFiles) {
+TEST(ReadSmallEntry, ReadsOnlySmallRegularFilesWithoutMakingThemYoung) {
   const TempDir temp;
   temp.WriteFile("small", "12345");
+  BackDate(temp / "small", 1000, 2000);  // read before written: any read would renew it
   ASSERT_EQ(::symlink((temp / "small").c_str(), (temp / "link").c_str()), 0);
   ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0644), 0);
   const auto folder = OpenFolder(temp.path());
@@ -82,6 +83,7 @@ TEST(ReadSmallEntry, ReadsOnlySmallRegularFiles) {
 
   ASSERT_TRUE(ReadSmallEntry(folder, "small", 5, content).ok());
   EXPECT_EQ(content, "12345");
+  EXPECT_EQ(LStat(temp / "small").st_atim.tv_sec, 1000);
   EXPECT_EQ(ReadSmallEntry(folder, "small", 4, content).error, EFBIG);
   EXPECT_EQ(ReadSmallEntry(folder, "link", 100, content).error, EINVAL);
   EXPECT_EQ(ReadSmallEntry(folder, "fifo", 100, content).error, EINVAL);  // never blocks
