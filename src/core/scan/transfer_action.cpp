@@ -2,6 +2,8 @@
 // counter, the record, the touched time stamps, the shortcut and the file statistics.
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "core/actions/archive_rules.h"
@@ -10,6 +12,7 @@
 #include "core/scan/log_record.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
+#include "core/scan/target_folder.h"
 #include "platform/file_utils.h"
 
 namespace bramble {
@@ -29,32 +32,59 @@ constexpr TTransferWords kMoveWords{kTextWordMoving, kTextWordMovingZip, kRecord
                                     kRecordMovedZip};
 constexpr TTransferWords kCopyWords{kTextWordCopy, kTextWordCopyZip, kRecordCopy, kRecordCopyZip};
 
-using TTransferCall = TTransferResult (*)(const TActionFile&, const std::string&,
-                                          const TTransferOptions&, const Settings&,
-                                          TLastErrorText&);
+using TTransferCall = TTransferResult (*)(const TActionFile&, const TTargetFolder&,
+                                          const std::string&, const TTransferOptions&,
+                                          const Settings&, TLastErrorText&);
+
+// The planned target split into its folder ("" for the root) and its name.
+struct TTargetPath {
+  std::string folder;
+  std::string name;
+};
+
+TTargetPath SplitTarget(const std::string& target) {
+  const auto slash = target.rfind('/');
+  if (slash == std::string::npos) return {{}, target};
+  return {target.substr(0, slash), target.substr(slash + 1)};
+}
+
+FileResult Refuse(TActionStep& step, FileResult failure) {
+  step.worker.LastErrorText.Set(failure);
+  return failure;
+}
 
 // A link holds nothing to pack; a do-not-zip file is not packed either.
 bool Packs(const TActionStep& step) {
   return step.file.info.kind == EntryKind::kFile && !IsDontZipFile(step.settings, step.file.name);
 }
 
-// The move or copy of one attempt. A failed packing step leaves its message in the log and the
-// file goes unpacked within the same attempt.
-TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferWords& words) {
+// The move or copy of one attempt, into `target_folder` once it is open. A failed packing step
+// leaves its message in the log and the file goes unpacked within the same attempt.
+TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferWords& words,
+                         std::optional<FolderHandle>& target_folder) {
   const bool pack = step.job.Ziping() && Packs(step);
   step.worker.ShowScanedFile(step.file.path, pack ? words.shown_packed : words.shown);
   TTransferResult result;
+  result.target = step.target;
   if (step.target.empty()) {
-    step.worker.LastErrorText.Set(kNoDestinationText);
-    result.status = FileResult::Failure(EINVAL, std::string(kNoDestinationText));
+    result.status = Refuse(step, FileResult::Failure(EINVAL, std::string(kNoDestinationText)));
     return result;
   }
+  const TTargetPath place = SplitTarget(step.target);
+  target_folder =
+      OpenTargetFolder(step.worker.WalkedFolder(), step.job.Destination(), place.folder);
+  if (!target_folder) {
+    result.status = Refuse(step, FileResult::FromError(errno));
+    return result;
+  }
+  const TTargetFolder target{*target_folder, place.folder};
   TTransferOptions options{step.job.IgnoreReadOnly(), step.job.RewriteExists(), pack};
-  result = call(step.source, step.target, options, step.settings, step.worker.LastErrorText);
+  result = call(step.source, target, place.name, options, step.settings, step.worker.LastErrorText);
   if (!result.ok() && pack) {
     WriteArchiverMessage(step, result.error_text);
     options.pack = false;
-    result = call(step.source, step.target, options, step.settings, step.worker.LastErrorText);
+    result =
+        call(step.source, target, place.name, options, step.settings, step.worker.LastErrorText);
   }
   return result;
 }
@@ -81,34 +111,33 @@ std::int64_t RecordTransfer(TActionStep& step, const TTransferResult& result,
   return archive_size;
 }
 
-// The target lies in a folder the user chose, reached by its path.
-void TouchTarget(const std::string& target, TKeepFileTime times) {
-  const auto slash = target.rfind('/');
-  if (slash == std::string::npos) return;
-  const auto folder = FolderHandle::Open(slash == 0 ? "/" : target.substr(0, slash));
-  if (folder) TouchFile(*folder, target.substr(slash + 1), times);
+// The target's stamps, set through the folder it was written into.
+void TouchTarget(const FolderHandle& folder, const std::string& target, TKeepFileTime times) {
+  TouchFile(folder, SplitTarget(target).name, times);
 }
 
 }  // namespace
 
 TAttempt MoveAttempt(TActionStep& step) {
-  const TTransferResult result = Transfer(step, MoveFileTo, kMoveWords);
+  std::optional<FolderHandle> folder;
+  const TTransferResult result = Transfer(step, MoveFileInto, kMoveWords, folder);
   if (!result.ok()) return TAttempt::kFailed;
   ++step.worker.Counters().FCountMove;
   const std::int64_t archive_size = RecordTransfer(step, result, kMoveWords);
-  if (step.job.TouchDestFiles()) TouchTarget(result.target, step.job.TouchDestTimes());
+  if (step.job.TouchDestFiles()) TouchTarget(*folder, result.target, step.job.TouchDestTimes());
   if (step.job.CreateShortcut()) LeaveShortcut(step.worker, step.file, result.target);
   step.worker.AddFileStatistic(step.size, archive_size);
   return TAttempt::kDone;
 }
 
 TAttempt CopyAttempt(TActionStep& step) {
-  const TTransferResult result = Transfer(step, CopyFileTo, kCopyWords);
+  std::optional<FolderHandle> folder;
+  const TTransferResult result = Transfer(step, CopyFileInto, kCopyWords, folder);
   if (!result.ok()) return TAttempt::kFailed;
   ++step.worker.Counters().FCountCopy;
   if (step.job.TouchSourceFiles())
     TouchFile(step.file.folder, step.file.name, step.job.TouchSourceTimes());
-  if (step.job.TouchDestFiles()) TouchTarget(result.target, step.job.TouchDestTimes());
+  if (step.job.TouchDestFiles()) TouchTarget(*folder, result.target, step.job.TouchDestTimes());
   const std::int64_t archive_size = RecordTransfer(step, result, kCopyWords);
   step.worker.AddFileStatistic(step.size, archive_size);
   return TAttempt::kDone;

@@ -104,6 +104,37 @@ TEST_F(FileActionRunTest, AFolderSwappedForALinkDuringTheRunCannotRedirectTheAct
   }
 }
 
+TEST_F(FileActionRunTest, ALinkPlantedWhereTheRunPutsItsTargetsCannotSendThemOutside) {
+  struct Case {
+    const char* destination;  // below the test folder
+    const char* planted;      // the link, below the test folder
+  };
+  for (const Case& c : {Case{"work/arch", "work/arch"}, Case{"dest", "dest/sub"}}) {
+    SCOPED_TRACE(c.planted);
+    TempDir outside;
+    const std::string old = File("sub/authorized_keys", kOld, "planted");
+    std::filesystem::create_directories(dir / c.planted);
+    std::filesystem::remove(dir / c.planted);
+    ASSERT_EQ(::symlink(outside.path().c_str(), (dir / c.planted).c_str()), 0);
+    SetTimes(dir / c.planted, kYoung);
+    job.SetDestination(dir / c.destination);
+    job.SetIncludeSubFolders(true);
+    job.SetKeepSubfoldersStructure(c.destination == std::string("dest"));
+    records.clear();
+
+    RunAction(TKeepFileAction::afMove);
+
+    EXPECT_TRUE(ListNames(outside.path()).empty());
+    EXPECT_EQ(dir.ReadFile("work/sub/authorized_keys"), "planted");
+    const auto middle = Middle();
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_EQ(middle[0].rfind("Error\t" + old + "\tCannot Move file - ", 0), 0u) << middle[0];
+    std::filesystem::remove_all(work);
+    std::filesystem::remove_all(dest);
+    ::mkdir(work.c_str(), 0755);
+  }
+}
+
 int CallInChild(void* context) {
   return (*static_cast<std::function<int()>*>(context))();
 }
