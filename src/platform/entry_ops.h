@@ -35,7 +35,8 @@ struct EntryInfo {
 // A name that can only mean an entry directly inside a folder: not empty, no "/", not "." or "..".
 bool IsPlainEntryName(std::string_view name);
 
-// The entry as it is now, without following a link.
+// The entry as it is now, without following a link. A stamp beyond what SystemTime can hold
+// (about 1677..2262) comes back as the nearest moment it can hold.
 FileResult ReadEntryInfo(const FolderHandle& folder, const std::string& name, EntryInfo& info);
 
 // True when something stands at the name (a dangling link too). Only a clear "no such entry"
@@ -75,8 +76,24 @@ FileResult SetEntryStamps(const FolderHandle& folder, const std::string& name,
 // Sets the permission bits of a file; a link has none and is left as it is.
 FileResult SetEntryMode(const FolderHandle& folder, const std::string& name, mode_t mode);
 
-// Reads a whole regular file that is expected to be small; EFBIG when it holds more than
-// `max_size` bytes, EINVAL when the entry is not a regular file.
+// Removes the subfolder `name` when it is empty; ENOTEMPTY, ENOTDIR (a link too) and the like
+// otherwise.
+FileResult RemoveEmptyFolder(const FolderHandle& folder, const std::string& name);
+
+struct FileHead {
+  std::string bytes;      // at most the number asked for
+  std::int64_t size = 0;  // the whole file's size
+};
+
+// The first `max_bytes` of the regular file `name`. Nothing for a link, a FIFO or anything else
+// that is not a regular file, or when it cannot be read; opening never blocks. The read leaves the
+// last-access time alone where the system allows it.
+std::optional<FileHead> ReadFileHead(const FolderHandle& folder, const std::string& name,
+                                     std::size_t max_bytes);
+
+// Reads a whole regular file that is expected to be small, leaving its last-access time alone
+// where the system allows it; EFBIG when it holds more than `max_size` bytes, EINVAL when the
+// entry is not a regular file.
 FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name, std::size_t max_size,
                           std::string& content);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -15,8 +16,16 @@
 namespace bramble {
 namespace {
 
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+// A file system may hold any 64-bit second count; SystemTime spans only about 1677..2262. The
+// bounds keep a whole second of room, so that the moment still converts to calendar time.
+constexpr std::int64_t kMaxSeconds = SystemTime::duration::max().count() / kNanosPerSecond - 1;
+constexpr std::int64_t kMinSeconds = SystemTime::duration::min().count() / kNanosPerSecond + 1;
+
 SystemTime ToSystemTime(const struct statx_timestamp& stamp) {
-  return FromTimespec(stamp.tv_sec, stamp.tv_nsec);
+  if (stamp.tv_sec > kMaxSeconds) return FromTimespec(kMaxSeconds, 0);
+  if (stamp.tv_sec < kMinSeconds) return FromTimespec(kMinSeconds, 0);
+  return FromTimespec(stamp.tv_sec, std::min<std::int64_t>(stamp.tv_nsec, kNanosPerSecond - 1));
 }
 
 struct timespec Omitted() {
@@ -32,6 +41,28 @@ EntryKind KindOf(mode_t mode) {
 
 FileResult RefuseName(const std::string& name) {
   return IsPlainEntryName(name) ? FileResult::Success() : FileResult::FromError(EINVAL);
+}
+
+// Reading must not make a file young: O_NOATIME where the caller owns the file, plain otherwise.
+int OpenForReading(const FolderHandle& folder, const std::string& name) {
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::openat(folder.fd(), name.c_str(), kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::openat(folder.fd(), name.c_str(), kFlags);
+  return fd;
+}
+
+bool ReadUpTo(int fd, std::size_t max_bytes, std::string& bytes) {
+  bytes.resize(max_bytes);
+  std::size_t done = 0;
+  while (done < max_bytes) {
+    const ssize_t got = ::read(fd, bytes.data() + done, max_bytes - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return true;
 }
 
 bool WriteAll(int fd, std::string_view content) {
@@ -162,11 +193,31 @@ FileResult SetEntryMode(const FolderHandle& folder, const std::string& name, mod
   return error == 0 ? FileResult::Success() : FileResult::FromError(error);
 }
 
+FileResult RemoveEmptyFolder(const FolderHandle& folder, const std::string& name) {
+  if (auto refused = RefuseName(name); !refused.ok()) return refused;
+  if (::unlinkat(folder.fd(), name.c_str(), AT_REMOVEDIR) != 0) return FileResult::FromError(errno);
+  return FileResult::Success();
+}
+
+std::optional<FileHead> ReadFileHead(const FolderHandle& folder, const std::string& name,
+                                     std::size_t max_bytes) {
+  const int fd = OpenForReading(folder, name);
+  if (fd < 0) return std::nullopt;
+  std::optional<FileHead> head;
+  struct stat entry {};
+  if (::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode)) {
+    FileHead read;
+    read.size = entry.st_size;
+    if (ReadUpTo(fd, max_bytes, read.bytes)) head = std::move(read);
+  }
+  ::close(fd);
+  return head;
+}
+
 FileResult ReadSmallEntry(const FolderHandle& folder, const std::string& name, std::size_t max_size,
                           std::string& content) {
   if (auto refused = RefuseName(name); !refused.ok()) return refused;
-  const int fd =
-      ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenForReading(folder, name);
   if (fd < 0) return FileResult::FromError(errno == ELOOP ? EINVAL : errno);
   struct stat entry {};
   int error = 0;

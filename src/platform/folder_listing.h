@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/entry_status.h"
+#include "platform/entry_ops.h"
 #include "platform/folder_handle.h"
 
 namespace bramble {

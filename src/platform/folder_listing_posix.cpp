@@ -27,8 +27,8 @@ EntryKind KindFromType(unsigned char type) {
 }
 
 EntryKind KindFromStatus(const FolderHandle& folder, const std::string& name) {
-  const auto status = ReadEntryStatus(folder, name);
-  return status ? status->kind : EntryKind::kOther;
+  EntryInfo info;
+  return ReadEntryInfo(folder, name, info).ok() ? info.kind : EntryKind::kOther;
 }
 
 }  // namespace

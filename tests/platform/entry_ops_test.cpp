@@ -72,9 +72,10 @@ TEST(WriteEntryAtomically, ReplacesOnlyWhenAskedAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ListNames(temp.path()), std::vector<std::string>{"f"});
 }
 
-TEST(ReadSmallEntry, ReadsOnlySmallRegularFiles) {
+TEST(ReadSmallEntry, ReadsOnlySmallRegularFilesWithoutMakingThemYoung) {
   const TempDir temp;
   temp.WriteFile("small", "12345");
+  BackDate(temp / "small", 1000, 2000);  // read before written: any read would renew it
   ASSERT_EQ(::symlink((temp / "small").c_str(), (temp / "link").c_str()), 0);
   ASSERT_EQ(::mkfifo((temp / "fifo").c_str(), 0644), 0);
   const auto folder = OpenFolder(temp.path());
@@ -82,6 +83,7 @@ TEST(ReadSmallEntry, ReadsOnlySmallRegularFiles) {
 
   ASSERT_TRUE(ReadSmallEntry(folder, "small", 5, content).ok());
   EXPECT_EQ(content, "12345");
+  EXPECT_EQ(LStat(temp / "small").st_atim.tv_sec, 1000);
   EXPECT_EQ(ReadSmallEntry(folder, "small", 4, content).error, EFBIG);
   EXPECT_EQ(ReadSmallEntry(folder, "link", 100, content).error, EINVAL);
   EXPECT_EQ(ReadSmallEntry(folder, "fifo", 100, content).error, EINVAL);  // never blocks
@@ -153,6 +155,72 @@ TEST(CompareEntries, LinksCompareByTheirTextAndNeverEqualAFile) {
   ASSERT_TRUE(CompareEntries(folder, "l1", folder, "file", same).ok());
   EXPECT_FALSE(same);
   EXPECT_EQ(CompareEntries(folder, "l1", folder, "gone", same).error, ENOENT);
+}
+
+// Entries of every kind side by side: a file, a link to it, a FIFO, folders and a link to one.
+class EntryKinds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.WriteFile("target.txt", "0123456789");
+    ASSERT_EQ(::symlink((dir / "target.txt").c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((dir / "empty").c_str(), 0755), 0);
+    dir.WriteFile("full/x", "");
+    ASSERT_EQ(::symlink((dir / "empty").c_str(), (dir / "folder-link").c_str()), 0);
+    folder = OpenFolder(dir.path());
+  }
+
+  TempDir dir;
+  FolderHandle folder;
+};
+
+TEST_F(EntryKinds, AnEntryIsDescribedItselfNeverALinksTarget) {
+  BackDate(dir / "target.txt", 1'000'000'000, 1'100'000'000);
+  BackDate(dir / "link", 1'200'000'000, 1'300'000'000);
+  EntryInfo target;
+  EntryInfo link;
+  ASSERT_TRUE(ReadEntryInfo(folder, "target.txt", target).ok());
+  ASSERT_TRUE(ReadEntryInfo(folder, "link", link).ok());
+  EXPECT_EQ(target.kind, EntryKind::kFile);
+  EXPECT_EQ(target.size, 10u);
+  EXPECT_EQ(target.times.last_write, SystemTime(std::chrono::seconds(1'100'000'000)));
+  EXPECT_EQ(link.kind, EntryKind::kLink);
+  EXPECT_EQ(link.times.last_access, SystemTime(std::chrono::seconds(1'200'000'000)));
+  EXPECT_EQ(link.times.last_write, SystemTime(std::chrono::seconds(1'300'000'000)));
+  EntryInfo other;
+  ASSERT_TRUE(ReadEntryInfo(folder, "pipe", other).ok());
+  EXPECT_EQ(other.kind, EntryKind::kOther);
+  EXPECT_EQ(ReadEntryInfo(folder, "missing", other).error, ENOENT);
+}
+
+TEST_F(EntryKinds, StampsBeyondTheClocksRangeComeBackAsItsNearestMoment) {
+  // 2400-01-01: ext4 and tmpfs keep it, SystemTime cannot.
+  BackDate(dir / "target.txt", 13'569'465'600, 13'569'465'600);
+  EntryInfo info;
+  ASSERT_TRUE(ReadEntryInfo(folder, "target.txt", info).ok());
+  if (LStat(dir / "target.txt").st_mtim.tv_sec != 13'569'465'600)
+    GTEST_SKIP() << "this file system cannot keep such time stamps";
+  EXPECT_EQ(ToLocal(info.times.last_write).year, 2262);
+}
+
+TEST_F(EntryKinds, OnlyAnEmptyRealFolderIsRemoved) {
+  EXPECT_EQ(RemoveEmptyFolder(folder, "full").error, ENOTEMPTY);
+  EXPECT_FALSE(RemoveEmptyFolder(folder, "folder-link").ok());
+  EXPECT_FALSE(RemoveEmptyFolder(folder, "target.txt").ok());
+  EXPECT_TRUE(RemoveEmptyFolder(folder, "empty").ok());
+  EXPECT_FALSE(Exists(dir / "empty"));
+  EXPECT_TRUE(Exists(dir / "full"));
+}
+
+TEST_F(EntryKinds, TheHeadOfARegularFileOnlyAndNoWaitOnAFifo) {
+  const auto head = ReadFileHead(folder, "target.txt", 4);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->bytes, "0123");
+  EXPECT_EQ(head->size, 10);
+  EXPECT_EQ(ReadFileHead(folder, "target.txt", 100)->bytes, "0123456789");
+  EXPECT_FALSE(ReadFileHead(folder, "link", 4));
+  EXPECT_FALSE(ReadFileHead(folder, "pipe", 4));  // would block forever if opened for reading
+  EXPECT_FALSE(ReadFileHead(folder, "empty", 4));
 }
 
 TEST(SystemErrorText, OneLineOrNothing) {

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "platform/clock.h"
 #include "platform/trash_info.h"
 #include "support/file_checks.h"
+#include "support/run_program.h"
+#include "support/scoped_variable.h"
 #include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
@@ -63,25 +62,7 @@ TEST(TrashInfo, MountPointsWithEscapes) {
   EXPECT_EQ(mounts[1].mount_point, "/media/my disk\\x");
 }
 
-// Sets an environment variable for one test.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedVariable;
 
 class Trash : public ::testing::Test {
  protected:
@@ -201,28 +182,6 @@ TEST_F(Trash, AFailedRenameTakesTheInfoFileBackAndDeletesNothing) {
 }
 
 // The standard's own listing tool finds what was trashed.
-std::optional<std::string> RunTrashList() {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipe_ends[1], STDOUT_FILENO);
-    ::close(pipe_ends[0]);
-    ::execlp("trash-list", "trash-list", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(pipe_ends[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
-    output.append(buffer, static_cast<std::size_t>(got));
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
-  return output;
-}
-
 TEST_F(Trash, TheStandardListingToolFindsIt) {
   if (::access("/usr/bin/trash-list", X_OK) != 0)
     GTEST_SKIP() << "trash-list (Debian package trash-cli) is not installed";
@@ -230,7 +189,7 @@ TEST_F(Trash, TheStandardListingToolFindsIt) {
   const auto work = OpenFolder(temp / "work");
   ASSERT_TRUE(MoveToTrash(work, "report 100%.txt").ok());
 
-  const auto listing = RunTrashList();
+  const auto listing = testing::RunProgram({"trash-list"});
 
   ASSERT_TRUE(listing);
   EXPECT_NE(listing->find("2025-03-04 05:06:07 " + (temp / "work/report 100%.txt")),

@@ -120,13 +120,12 @@ TTransferResult KeepSameFile(TPackFor kind, const TActionFile& source, const Ent
   return result;
 }
 
-TTransferResult Transfer(TPackFor kind, const TActionFile& source,
-                         const std::string& planned_target, const TTransferOptions& options,
-                         const Settings& settings, TLastErrorText& last_error) {
+TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTargetFolder& target,
+                             const std::string& target_name, const TTransferOptions& options,
+                             const Settings& settings, TLastErrorText& last_error) {
   TTransferResult result;
-  result.target = planned_target;
-  TTargetPlace place;
-  if (!SplitTarget(planned_target, place))
+  result.target = JoinPath(target.path, target_name);
+  if (!IsPlainEntryName(target_name))
     return Fail(result, FileResult::FromError(EINVAL), last_error);
   EntryInfo info;
   if (auto read = ReadEntryInfo(source.folder, source.name, info); !read.ok())
@@ -135,41 +134,54 @@ TTransferResult Transfer(TPackFor kind, const TActionFile& source,
   // A link is moved or copied as itself; there is nothing in it to pack.
   const bool pack =
       options.pack && info.kind == EntryKind::kFile && !IsDontZipFile(settings, source.name);
-
-  ForceFolders(place.folder_path);
-  const auto target_folder = FolderHandle::Open(place.folder_path);
-  if (!target_folder) return Fail(result, FileResult::FromError(errno), last_error);
-  if (IsSameEntry(source.folder, source.name, *target_folder, place.name))
+  if (IsSameEntry(source.folder, source.name, target.folder, target_name))
     return Fail(result, FileResult::Failure(EINVAL, "Source and target are the same file"),
                 last_error);
 
-  std::string name = place.name;
+  std::string name = target_name;
   if (!options.rewrite) {
     const std::string extension = pack ? ArchiveExtension(settings) : std::string();
-    const TFreeName free =
-        FindFreeName(source.folder, source.name, *target_folder, name, extension);
+    const TFreeName free = FindFreeName(source.folder, source.name, target.folder, name, extension);
     if (!free.status.ok()) return Fail(result, free.status, last_error);
     if (free.same_file)
-      return KeepSameFile(kind, source, info, *target_folder, place.folder_path,
-                          free.name + extension, result, last_error);
+      return KeepSameFile(kind, source, info, target.folder, target.path, free.name + extension,
+                          result, last_error);
     name = free.name;
   }
   if (pack) {
-    result.status = PackingStep(kind, source, info, *target_folder, name, options.rewrite, settings,
+    result.status = PackingStep(kind, source, info, target.folder, name, options.rewrite, settings,
                                 result.error_text, last_error);
     if (!result.ok()) return result;
     result.packed = true;
   } else {
     const FileResult done =
         kind == TPackFor::kMove
-            ? MoveEntry(source.folder, source.name, *target_folder, name, options.rewrite)
-            : CopyEntry(source.folder, source.name, *target_folder, name, options.rewrite);
+            ? MoveEntry(source.folder, source.name, target.folder, name, options.rewrite)
+            : CopyEntry(source.folder, source.name, target.folder, name, options.rewrite);
     if (!done.ok()) return Fail(result, done, last_error);
     // The copy keeps the mode the source had before its read-only attribute was cleared.
-    if (options.ignore_read_only) SetEntryMode(*target_folder, name, info.mode);
+    if (options.ignore_read_only) SetEntryMode(target.folder, name, info.mode);
   }
-  result.target = JoinPath(place.folder_path, name);
+  result.target = JoinPath(target.path, name);
   return result;
+}
+
+// The target's folders are created and opened by the path the user chose.
+TTransferResult Transfer(TPackFor kind, const TActionFile& source,
+                         const std::string& planned_target, const TTransferOptions& options,
+                         const Settings& settings, TLastErrorText& last_error) {
+  TTransferResult result;
+  result.target = planned_target;
+  TTargetPlace place;
+  if (!SplitTarget(planned_target, place))
+    return Fail(result, FileResult::FromError(EINVAL), last_error);
+  if (!EntryExists(source.folder, source.name))
+    return Fail(result, FileResult::FromError(ENOENT), last_error);
+  ForceFolders(place.folder_path);
+  const auto target_folder = FolderHandle::Open(place.folder_path);
+  if (!target_folder) return Fail(result, FileResult::FromError(errno), last_error);
+  return TransferInto(kind, source, {*target_folder, place.folder_path}, place.name, options,
+                      settings, last_error);
 }
 
 }  // namespace
@@ -184,6 +196,18 @@ TTransferResult MoveFileTo(const TActionFile& source, const std::string& planned
                            const TTransferOptions& options, const Settings& settings,
                            TLastErrorText& last_error) {
   return Transfer(TPackFor::kMove, source, planned_target, options, settings, last_error);
+}
+
+TTransferResult CopyFileInto(const TActionFile& source, const TTargetFolder& target,
+                             const std::string& target_name, const TTransferOptions& options,
+                             const Settings& settings, TLastErrorText& last_error) {
+  return TransferInto(TPackFor::kCopy, source, target, target_name, options, settings, last_error);
+}
+
+TTransferResult MoveFileInto(const TActionFile& source, const TTargetFolder& target,
+                             const std::string& target_name, const TTransferOptions& options,
+                             const Settings& settings, TLastErrorText& last_error) {
+  return TransferInto(TPackFor::kMove, source, target, target_name, options, settings, last_error);
 }
 
 TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only, bool rewrite,

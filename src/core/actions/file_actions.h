@@ -36,6 +36,12 @@ struct TTransferResult {
   bool ok() const { return status.ok(); }
 };
 
+// The open folder a moved or copied file goes into, and its path as records name it.
+struct TTargetFolder {
+  const FolderHandle& folder;
+  std::string path;
+};
+
 // Copies the source to `planned_target` (its folders created first). Without rewrite an
 // existing target gets the free-name rule; a target that is already the same file is kept and
 // given the source's times. Unpacked, the copy gets the source's mode (read-only included, as it
@@ -45,12 +51,20 @@ TTransferResult CopyFileTo(const TActionFile& source, const std::string& planned
                            const TTransferOptions& options, const Settings& settings,
                            TLastErrorText& last_error);
 
+// The same into an open folder, under the planned name `target_name`.
+TTransferResult CopyFileInto(const TActionFile& source, const TTargetFolder& target,
+                             const std::string& target_name, const TTransferOptions& options,
+                             const Settings& settings, TLastErrorText& last_error);
+
 // As CopyFileTo, but the source goes: renamed where it can be, else copied and removed only once
 // the copy is complete. When the target already is the same file, the source is deleted. After
 // packing, the source is deleted; when that fails the archive stays and the move fails.
 TTransferResult MoveFileTo(const TActionFile& source, const std::string& planned_target,
                            const TTransferOptions& options, const Settings& settings,
                            TLastErrorText& last_error);
+TTransferResult MoveFileInto(const TActionFile& source, const TTargetFolder& target,
+                             const std::string& target_name, const TTransferOptions& options,
+                             const Settings& settings, TLastErrorText& last_error);
 
 // Packs the source into an archive beside it (NAME.EXT.zip, or a free name) and deletes the
 // source. A do-not-zip file fails with "It's already archived."; an archive bigger than the file

@@ -161,13 +161,19 @@ FileResult WriteInternetShortcut(const FolderHandle& folder, const std::string& 
   return WriteEntryAtomically(folder, shortcut_name, text, mode, true);
 }
 
+bool ReadOwnShortcut(const FolderHandle& folder, const std::string& name,
+                     TInternetShortcut& shortcut) {
+  if (!IsShortcutFileName(name)) return false;
+  std::string text;
+  if (!ReadSmallEntry(folder, name, kLargestShortcut, text).ok()) return false;
+  shortcut = ParseInternetShortcut(text);
+  return shortcut.Program == kShortcutProgramMark;
+}
+
 TShortcutState CheckShortcut(const FolderHandle& folder, const std::string& name,
                              const TShortcutLinkRules& rules) {
-  if (!IsShortcutFileName(name)) return TShortcutState::kNotOurs;
-  std::string text;
-  if (!ReadSmallEntry(folder, name, kLargestShortcut, text).ok()) return TShortcutState::kNotOurs;
-  const TInternetShortcut shortcut = ParseInternetShortcut(text);
-  if (shortcut.Program != kShortcutProgramMark) return TShortcutState::kNotOurs;
+  TInternetShortcut shortcut;
+  if (!ReadOwnShortcut(folder, name, shortcut)) return TShortcutState::kNotOurs;
   // Only a clear "nothing there" makes a shortcut dead; a path that cannot be checked keeps it.
   return FilePresenceAtPath(ShortcutMovedPath(shortcut, rules)) == PathPresence::kMissing
              ? TShortcutState::kDead

@@ -58,6 +58,11 @@ TInternetShortcut ParseInternetShortcut(std::string_view text);
 FileResult WriteInternetShortcut(const FolderHandle& folder, const std::string& shortcut_name,
                                  const std::string& moved_path, const TShortcutLinkRules& rules);
 
+// Reads the .url file `name` of `folder` into `shortcut`; true when it is one of the system's own
+// (a readable regular file carrying the mark).
+bool ReadOwnShortcut(const FolderHandle& folder, const std::string& name,
+                     TInternetShortcut& shortcut);
+
 enum class TShortcutState {
   kNotOurs,  // not a .url file, unreadable, or without the system's mark
   kAlive,    // ours, and its moved file is there (or it cannot be told)

@@ -2,6 +2,7 @@
 
 #include "core/jobs/keep_file_item_owner.h"
 #include "core/jobs/masks.h"
+#include "core/logs/keep_log_manager.h"
 #include "core/logs/logger.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/text/language.h"
@@ -45,12 +46,18 @@ std::string CountText(int count, int word) {
 
 std::int32_t KeepDateFromEditor(std::int32_t amount, TKeepTimeUnit unit) {
   switch (unit) {
-    case TKeepTimeUnit::kMinutes: return -amount;
-    case TKeepTimeUnit::kHours: return -60 * amount;
-    case TKeepTimeUnit::kDays: return amount;
-    case TKeepTimeUnit::kWeeks: return 7 * amount;
-    case TKeepTimeUnit::kMonths: return 30 * amount;
-    case TKeepTimeUnit::kYears: return 365 * amount;
+    case TKeepTimeUnit::kMinutes:
+      return -amount;
+    case TKeepTimeUnit::kHours:
+      return -60 * amount;
+    case TKeepTimeUnit::kDays:
+      return amount;
+    case TKeepTimeUnit::kWeeks:
+      return 7 * amount;
+    case TKeepTimeUnit::kMonths:
+      return 30 * amount;
+    case TKeepTimeUnit::kYears:
+      return 365 * amount;
   }
   return amount;
 }
@@ -59,6 +66,7 @@ TKeepFileItem::TKeepFileItem(TKeepFileItemOwner* owner) : Owner_(owner) {
   FHelpFileText = {"Where are my old files?",
                    "Your files were moved to archive folder like the old ones."};
   FScheduler.SetOnTimer([this](TScheduler&) { OnSchedulerTimer(); });
+  TKeepLogManager::Instance().RegisterLogger(FStartFolder);
   TLogger::getInstance().debug("TKeepFileItem.Create()");
 }
 
@@ -70,7 +78,7 @@ void TKeepFileItem::Copy(const TKeepFileItem& source) {
   FStarted = source.FStarted;
   FSelected = source.FSelected;
   FShowIgnore = source.FShowIgnore;
-  FStartFolder = source.FStartFolder;
+  MoveStartFolder(source.FStartFolder);
   FDestination = source.FDestination;
   FFileMask = source.FFileMask;
   FDoIt = source.FDoIt;
@@ -117,6 +125,20 @@ void TKeepFileItem::SetEnabled(bool value) {
   if (WorkerActive() || FStartWaiting) Stop();
   FEnabled = value;
   ItemChanged();
+}
+
+void TKeepFileItem::SetStartFolder(const std::string& value) {
+  if (RunLocked() || FStartFolder == value) return;
+  MoveStartFolder(value);
+  ItemChanged();
+}
+
+void TKeepFileItem::MoveStartFolder(const std::string& value) {
+  if (value == FStartFolder) return;  // the logger keeps its open file
+  TKeepLogManager& logs = TKeepLogManager::Instance();
+  logs.UnregisterLogger(FStartFolder);
+  FStartFolder = value;
+  logs.RegisterLogger(FStartFolder);
 }
 
 void TKeepFileItem::SetSelected(bool value) {
@@ -243,6 +265,14 @@ std::string TKeepFileItem::NextScanTime() {
 
 void TKeepFileItem::LogAdding(const TLogRecord& log) {
   if (OnAddLog) OnAddLog(*this, log);
+}
+
+bool TKeepFileItem::AddLog(const TLogRecord& record) {
+  return TKeepLogManager::Instance().AddLog(FStartFolder, record);
+}
+
+std::string TKeepFileItem::GetLogFileName() const {
+  return TKeepLogManager::Instance().GetLogFileName(FStartFolder);
 }
 
 void TKeepFileItem::ShowStatistic(const std::string& statistic) {

@@ -1,7 +1,9 @@
 #pragma once
 // One cleaning job: its settings, its three mask lists with their patterns, its schedule and its
-// run state. Created, changed, started and stopped on the main thread; while a run is active the
-// settings stand still (setters do nothing), so the worker reads them without a lock.
+// run state. While it exists its work folder has a registered logger (the log manager's), which a
+// destroyed job leaves registered, so records handed over late still find it. Created, changed,
+// started and stopped on the main thread; while a run is active the settings stand still (setters
+// do nothing), so the worker reads them without a lock.
 
 #include <cstdint>
 #include <functional>
@@ -10,9 +12,9 @@
 #include <vector>
 
 #include "core/jobs/job_types.h"
-#include "core/logs/log_record.h"
 #include "core/jobs/pattern_cache.h"
 #include "core/jobs/scheduler.h"
+#include "core/logs/log_record.h"
 
 namespace bramble {
 
@@ -56,7 +58,8 @@ class TKeepFileItem {
   bool ShowIgnore() const { return FShowIgnore; }
   void SetShowIgnore(bool value) { Change(FShowIgnore, value); }
   const std::string& StartFolder() const { return FStartFolder; }
-  void SetStartFolder(const std::string& value) { Change(FStartFolder, value); }
+  // Moves the job's log registration from the old folder's logger to the new one's.
+  void SetStartFolder(const std::string& value);
   const std::string& Destination() const { return FDestination; }
   void SetDestination(const std::string& value) { Change(FDestination, value); }
   const std::string& FileMask() const { return FFileMask; }
@@ -210,6 +213,12 @@ class TKeepFileItem {
   TKeepFileItemChanged OnItemChanged;
 
   void LogAdding(const TLogRecord& log);
+
+  // --- The job's log file: the logger of its work folder (main thread) ---
+  // Appends `record` to the log file of the work folder; false when nothing was written.
+  bool AddLog(const TLogRecord& record);
+  // The log file's name; empty when the work folder has no log file.
+  std::string GetLogFileName() const;
   void ShowStatistic(const std::string& statistic);
   void ShowScanedFile(const std::string& statistic);
   void AddFileStatistic(std::int64_t file_size, std::int64_t archive_size);
@@ -229,6 +238,8 @@ class TKeepFileItem {
   }
   void ItemChanged();
   void OnSchedulerTimer();
+  // The work folder changes: its logger registration follows it.
+  void MoveStartFolder(const std::string& value);
   // Settings stand still while a worker is running or paused: it reads them without a lock.
   bool RunLocked() const;
   bool WorkerActive() const;

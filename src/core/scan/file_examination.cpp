@@ -12,19 +12,19 @@
 #include "core/scan/scan_texts.h"
 #include "core/time/date_time.h"
 #include "platform/dos_time.h"
-#include "platform/entry_status.h"
+#include "platform/entry_ops.h"
 
 namespace bramble {
 namespace {
 
-std::optional<EntryTime> ChosenStamp(const EntryStatus& status, TFileTimeType type) {
+std::optional<SystemTime> ChosenStamp(const FileTimes& times, TFileTimeType type) {
   switch (type) {
     case TFileTimeType::ftCreationTime:
-      return status.creation;
+      return times.creation;
     case TFileTimeType::ftLastAccessTime:
-      return status.last_access;
+      return times.last_access;
     case TFileTimeType::ftLastWriteTime:
-      return status.last_write;
+      return times.last_write;
     case TFileTimeType::ftAnyFileTime:
       break;
   }
@@ -33,17 +33,15 @@ std::optional<EntryTime> ChosenStamp(const EntryStatus& status, TFileTimeType ty
 
 // The stamp in local time at the FAT resolution by which ages are compared (two seconds, years
 // 1980 to 2107); nothing outside that range.
-std::optional<LocalDateTime> PackedLocalTime(const EntryTime& stamp) {
-  const auto moment = ToSystemTime(stamp);
-  if (!moment) return std::nullopt;
-  const std::int32_t packed = ToDosTime(ToLocal(*moment));
+std::optional<LocalDateTime> PackedLocalTime(SystemTime stamp) {
+  const std::int32_t packed = ToDosTime(ToLocal(stamp));
   if (packed == kInvalidDosTime) return std::nullopt;
   return FromDosTime(packed);
 }
 
 // Only regular files and links have an age: a folder, a FIFO, a socket or a device never does.
-bool HasAge(const EntryStatus& status) {
-  return status.kind == EntryKind::kFile || status.kind == EntryKind::kLink;
+bool HasAge(const EntryInfo& info) {
+  return info.kind == EntryKind::kFile || info.kind == EntryKind::kLink;
 }
 
 }  // namespace
@@ -56,12 +54,10 @@ void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
   worker.ShowScanedFile(file.path, kTextWordScaning);
 
   if (job.FileDate() == TFileTimeType::ftAnyFileTime) return;
-  const auto status = ReadEntryStatus(folder, name);
-  if (!status || !HasAge(*status)) return;
-  const auto stamp = ChosenStamp(*status, job.FileDate());
+  if (!ReadEntryInfo(folder, name, file.info).ok() || !HasAge(file.info)) return;
+  const auto stamp = ChosenStamp(file.info.times, job.FileDate());
   const auto local = stamp ? PackedLocalTime(*stamp) : std::nullopt;
   if (!local) return;
-  file.status = *status;
   file.file_time = *local;
 
   if (job.DoIt() == TKeepFileAction::afMove && job.CreateShortcut() &&

@@ -1,28 +1,26 @@
 #include "core/scan/folder_walk.h"
 
-#include <cerrno>
 #include <optional>
 
 #include "core/jobs/keep_file_item.h"
 #include "core/jobs/masks.h"
 #include "core/logs/logger.h"
 #include "core/scan/file_examination.h"
+#include "core/scan/folder_path.h"
 #include "core/scan/log_record.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
-#include "platform/entry_changes.h"
+#include "platform/entry_ops.h"
 #include "platform/file_utils.h"
-#include "platform/system_error.h"
 
 namespace bramble {
 namespace {
 
 // A destination typed with a trailing "/" still names the folder the walk must not enter; an
 // empty one (a formatter gives the whole target path) names none.
-std::optional<std::string> FolderNotToWalk(std::string destination) {
+std::optional<std::string> FolderNotToWalk(const std::string& destination) {
   if (destination.empty()) return std::nullopt;
-  while (!destination.empty() && destination.back() == '/') destination.pop_back();
-  return destination;
+  return WithoutTrailingSlashes(destination);
 }
 
 bool IsDotEntry(const std::string& name) {
@@ -92,22 +90,24 @@ void TFolderWalk::VisitFolder(const FolderHandle& parent, const std::string& nam
     LogIf(job_.AddIgnoredFilesToLog(), kRecordIgnored, test_path);
     return;
   }
-  const auto before = ReadEntryStatus(parent, name);
+  EntryInfo before;
+  const bool known = ReadEntryInfo(parent, name, before).ok();
   if (flags.included && !flags.ignored) {
     LogIf(job_.AddIncludedFilesToLog(), kRecordIncluded, test_path);
   }
   if (!flags.ignored) ScanDir(&parent, name, entry_path, depth + 1);
   if (job_.DeleteEmptyFolders()) RemoveIfEmpty(parent, name, entry_path, test_path);
   // Listing and emptying the folder changed its times; the user's view of it should not change.
-  if (before && !SetEntryTimes(parent, name, before->last_access, before->last_write)) {
-    worker_.LastErrorText = SystemErrorText(errno);
+  if (!known) return;
+  if (const FileResult reset = SetEntryTimes(parent, name, before.times); !reset.ok()) {
+    worker_.LastErrorText.Set(reset);
   }
 }
 
 void TFolderWalk::RemoveIfEmpty(const FolderHandle& parent, const std::string& name,
                                 const std::string& entry_path, const std::string& test_path) {
   if (MatchesAny(job_.IgnoredEmptyFoldersListRegExp(), test_path)) return;
-  if (!RemoveEmptyFolder(parent, name)) return;
+  if (!RemoveEmptyFolder(parent, name).ok()) return;
   worker_.ShowScanedFile(entry_path, kTextWordDelete);
   worker_.WriteLog(LogRecordNow({kRecordDeleteFolder, entry_path}));
 }

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/entry_status.h"
 #include "platform/folder_handle.h"
 #include "platform/folder_listing.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/entry_changes.h"
+#include "platform/entry_ops.h"
 
 namespace bramble {
 

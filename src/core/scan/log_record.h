@@ -22,6 +22,15 @@ inline constexpr std::string_view kRecordNotIncluded = "NOT Included";
 inline constexpr std::string_view kRecordDeleteFolder = "Delete Folder";
 inline constexpr std::string_view kRecordRecreateFolder = "Recreate Folder";
 inline constexpr std::string_view kRecordReport = "Report";
+inline constexpr std::string_view kRecordMoved = "Moved";
+inline constexpr std::string_view kRecordMovedZip = "Moved & Zip";
+inline constexpr std::string_view kRecordCopy = "Copy";
+inline constexpr std::string_view kRecordCopyZip = "Copy & Zip";
+inline constexpr std::string_view kRecordArchived = "Archived";
+inline constexpr std::string_view kRecordDeleted = "Deleted";
+inline constexpr std::string_view kRecordRecycleBin = "RecycleBin";
+inline constexpr std::string_view kRecordCreateShortcut = "Create Shortcut";
+inline constexpr std::string_view kRecordDeleteShortcut = "Delete Shortcut";
 inline constexpr std::string_view kRecordError = "Error";
 
 // Detail texts.
@@ -29,6 +38,13 @@ inline constexpr std::string_view kKeptFolder = "(Kept Folder)";
 inline constexpr std::string_view kFolderNotFound = "Folder not found.";
 inline constexpr std::string_view kCannotCreateFolder = "Cannot create folder.";
 inline constexpr std::string_view kCannotRecreateFolder = "Cannot Recreate folder";
+inline constexpr std::string_view kToFile = "to file ";
+inline constexpr std::string_view kCannotMoveFile = "Cannot Move file";
+inline constexpr std::string_view kCannotCopyFile = "Cannot Copy file";
+inline constexpr std::string_view kCannotDeleteFile = "Cannot Delete file";
+inline constexpr std::string_view kCannotMoveToRecycleBin = "Cannot Move to Recycle Bin";
+inline constexpr std::string_view kCannotArchiveFile = "Cannot Archive file";
+inline constexpr std::string_view kCannotCreateShortcut = "Cannot create Shortcut";
 
 struct TLogRecordFields {
   std::string_view action = {};
@@ -43,7 +59,7 @@ TLogRecord FormatLogRecord(const LocalDateTime& made, const TLogRecordFields& re
 
 // Six fields, the last two empty: "date TAB time TAB action TAB subject TAB TAB".
 TLogRecord FormatShortLogRecord(const LocalDateTime& made, std::string_view action,
-                                 std::string_view subject);
+                                std::string_view subject);
 
 // The same, made now by the clock.
 TLogRecord LogRecordNow(const TLogRecordFields& record);

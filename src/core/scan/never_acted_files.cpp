@@ -1,39 +1,16 @@
 #include "core/scan/never_acted_files.h"
 
-#include <ini.h>
-
+#include "core/actions/internet_shortcut.h"
 #include "core/jobs/keep_file_item.h"
 #include "core/scan/help_file.h"
 #include "core/text/text_utils.h"
-#include "platform/entry_changes.h"
+#include "platform/entry_ops.h"
 
 namespace bramble {
 namespace {
 
 constexpr char kIconFileName[] = "BRAMBLESWEEPER.ICO";
 constexpr std::size_t kIconDigitIndex = 14;
-constexpr char kShortcutMark[] = "Moved by BrambleSweeper";
-constexpr std::size_t kShortcutReadLimit = 64 * 1024;
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-struct ShortcutProgram {
-  std::string value;
-  bool found = false;
-};
-
-int TakeProgramKey(void* user, const char* section, const char* key, const char* value) {
-  auto* program = static_cast<ShortcutProgram*>(user);
-  if (!program->found && UpperCaseAscii(section) == "DESCRIPTION" &&
-      UpperCaseAscii(key) == "PROGRAM") {
-    program->value = value;
-    program->found = true;
-  }
-  return 1;
-}
 
 bool IsOwnHelpFile(const TKeepFileItem& job, const FolderHandle& folder,
                    const std::string& folder_path, const std::string& name) {
@@ -64,12 +41,8 @@ bool IsFolderIconFile(const std::string& name) {
 }
 
 bool IsOwnShortcut(const FolderHandle& folder, const std::string& name) {
-  if (!EndsWith(UpperCaseAscii(name), ".URL")) return false;
-  const auto head = ReadFileHead(folder, name, kShortcutReadLimit);
-  if (!head) return false;
-  ShortcutProgram program;
-  ini_parse_string(head->bytes.c_str(), TakeProgramKey, &program);
-  return program.found && program.value == kShortcutMark;
+  TInternetShortcut shortcut;
+  return ReadOwnShortcut(folder, name, shortcut);
 }
 
 bool IsNeverActedOn(const TKeepFileItem& job, const FolderHandle& folder,

@@ -5,6 +5,7 @@
 
 #include "core/jobs/keep_file_item.h"
 #include "core/logs/logger.h"
+#include "core/scan/folder_path.h"
 #include "core/scan/folder_walk.h"
 #include "core/scan/help_file.h"
 #include "core/scan/log_record.h"
@@ -12,20 +13,11 @@
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
 #include "core/scan/total_record.h"
+#include "core/settings/runtime_settings.h"
 #include "platform/file_utils.h"
 #include "platform/folder_create.h"
 
 namespace bramble {
-namespace {
-
-// The folder the run walks: the work folder without its trailing "/", so that every path it
-// builds has a single "/" between folder and name; the root becomes "".
-std::string WalkedFolderOf(std::string start_folder) {
-  while (!start_folder.empty() && start_folder.back() == '/') start_folder.pop_back();
-  return start_folder;
-}
-
-}  // namespace
 
 void TScanFolderThread::Execute() {
   const std::string& start_folder = FOptions.StartFolder();
@@ -50,10 +42,11 @@ void TScanFolderThread::Execute() {
 }
 
 void TScanFolderThread::DoWork() {
+  FSettings = RuntimeSettings();  // once per run: a change made meanwhile waits for the next run
   if (FOptions.RecreateEmptyFolders()) RecreateFolders();
   if (FOptions.CreateHelpFile()) RecreateHelpFile(true);
   TotalFileSize = 0;
-  FWalkedFolder = WalkedFolderOf(FOptions.StartFolder());
+  FWalkedFolder = WithoutTrailingSlashes(FOptions.StartFolder());
   TFolderWalk walk(*this);
   if (!FOptions.PurgeIfAllOld()) {
     walk.Run(FWalkedFolder, false);

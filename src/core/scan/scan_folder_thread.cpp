@@ -8,6 +8,7 @@
 #include "core/scan/progress_text.h"
 #include "core/scan/worker_exit.h"
 #include "core/scan/worker_priority.h"
+#include "core/settings/runtime_settings.h"
 #include "core/text/language.h"
 
 namespace bramble {
@@ -28,6 +29,7 @@ void TraceEscaped(const std::string& where) {
 TScanFolderThread::TScanFolderThread(TKeepFileItem& data)
     : FOptions(data),
       FStartFolder(data.StartFolder()),
+      FSettings(RuntimeSettings()),
       FPriority(data.Priority()),
       FExit(std::make_shared<TWorkerExit>()) {
   Trace("Create");
@@ -87,6 +89,11 @@ bool TScanFolderThread::CheckTerminated() {
   std::unique_lock lock(FMutex);
   FResumed.wait(lock, [this] { return !FPaused || FTerminated; });
   return FTerminated;
+}
+
+bool TScanFolderThread::WaitUnlessTerminated(std::chrono::milliseconds pause) {
+  std::unique_lock lock(FMutex);
+  return FResumed.wait_for(lock, pause, [this] { return FTerminated; });
 }
 
 void TScanFolderThread::SetPriority(TThreadPriority priority) {

@@ -7,6 +7,7 @@
 // after each listed entry), so a file action in progress always finishes first.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -15,9 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "core/actions/last_error_text.h"
 #include "core/jobs/job_types.h"
 #include "core/logs/log_record.h"
 #include "core/scan/scan_counters.h"
+#include "core/settings/settings.h"
 
 namespace bramble {
 
@@ -60,13 +63,17 @@ class TScanFolderThread {
   std::int64_t TotalFileSize = 0;  // bytes handled in this run
   bool AllOld = false;             // result of the check pass of an all-or-nothing run
   bool DidIt = true;               // false while Execute does its work
-  // The system's message of this worker's last failed file operation.
-  std::string LastErrorText;
+  // The message of this worker's last failed file operation or packing step.
+  TLastErrorText LastErrorText;
+  // The program's settings as they were when the run began (retries, packing).
+  const Settings& RunSettings() const { return *FSettings; }
   // The folder the run walks: the work folder without trailing "/" ("" for the root).
   const std::string& WalkedFolder() const { return FWalkedFolder; }
 
   // The check point: waits while the run is paused, then tells whether it should end.
   bool CheckTerminated();
+  // Waits `pause` unless the run is asked to end first; true when it is to end.
+  bool WaitUnlessTerminated(std::chrono::milliseconds pause);
   // Hands `record` to the job's OnAddLog on the main thread and waits until it has been taken.
   // A handler that throws loses only its record.
   void WriteLog(const TLogRecord& record);
@@ -93,6 +100,7 @@ class TScanFolderThread {
   TKeepFileItem& FOptions;
   const std::string FStartFolder;  // as at creation, for the trace lines of the destructor
   std::string FWalkedFolder;
+  std::shared_ptr<const Settings> FSettings;
   TScanCounters FCounters;
   std::atomic<TThreadPriority> FPriority;
   std::atomic<int> FThreadId{0};

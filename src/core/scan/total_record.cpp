@@ -1,7 +1,7 @@
 #include "core/scan/total_record.h"
 
-#include "core/scan/log_record.h"
 #include "core/logs/size_text.h"
+#include "core/scan/log_record.h"
 
 namespace bramble {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/scan/folder_walk.h"
 #include "core/scan/scan_run_fixture.h"
-#include "platform/entry_status.h"
+#include "platform/entry_ops.h"
 #include "platform/file_utils.h"
 
 namespace bramble::testing {

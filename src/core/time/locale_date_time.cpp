@@ -1,21 +1,21 @@
-#include "core/scan/report_time_text.h"
+#include "core/time/locale_date_time.h"
 
 #include <ctime>
 
 namespace bramble {
 
-std::string ReportTimeText(const LocalDateTime& stamp) {
+std::string LocaleDateTimeText(const LocalDateTime& local) {
   std::tm tm{};
-  tm.tm_year = stamp.year - 1900;
-  tm.tm_mon = stamp.month - 1;
-  tm.tm_mday = stamp.day;
-  tm.tm_hour = stamp.hour;
-  tm.tm_min = stamp.minute;
-  tm.tm_sec = stamp.second;
-  tm.tm_wday = stamp.weekday;
+  tm.tm_year = local.year - 1900;
+  tm.tm_mon = local.month - 1;
+  tm.tm_mday = local.day;
+  tm.tm_hour = local.hour;
+  tm.tm_min = local.minute;
+  tm.tm_sec = local.second;
+  tm.tm_wday = local.weekday;
   tm.tm_isdst = -1;
   const bool midnight =
-      stamp.hour == 0 && stamp.minute == 0 && stamp.second == 0 && stamp.millisecond == 0;
+      local.hour == 0 && local.minute == 0 && local.second == 0 && local.millisecond == 0;
   char buffer[128];
   // The locale decides how many digits of the year it shows.
 #pragma GCC diagnostic push

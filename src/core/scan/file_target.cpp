@@ -1,0 +1,25 @@
+#include "core/scan/file_target.h"
+
+#include "core/jobs/keep_file_item.h"
+#include "core/scan/folder_path.h"
+
+namespace bramble {
+
+std::string PlannedTarget(const TKeepFileItem& job, const std::string& walked_folder,
+                          const std::string& source_path, const std::string& name) {
+  // Without a destination the relative path would land below the root. (A formatter may give
+  // the whole path; without the formatters such a job has no target.)
+  if (job.Destination().empty()) return {};
+  const bool below = source_path.size() > walked_folder.size() &&
+                     source_path.compare(0, walked_folder.size(), walked_folder) == 0;
+  const std::string relative = job.KeepSubfoldersStructure() && below
+                                   ? source_path.substr(walked_folder.size())
+                                   : "/" + name;
+  return ApplyDestinationFormatter(job, WithoutTrailingSlashes(job.Destination()) + relative);
+}
+
+std::string ApplyDestinationFormatter(const TKeepFileItem& /*job*/, std::string target) {
+  return target;
+}
+
+}  // namespace bramble

@@ -1,0 +1,46 @@
+#include "core/scan/target_folder.h"
+
+#include <string_view>
+
+#include "core/scan/folder_path.h"
+#include "platform/file_utils.h"
+#include "platform/folder_create.h"
+
+namespace bramble {
+namespace {
+
+// `path` is `base` or lies below it; "" is the root, below which every absolute path lies.
+bool IsAtOrBelow(const std::string& path, const std::string& base) {
+  if (base.empty()) return true;
+  return path.compare(0, base.size(), base) == 0 &&
+         (path.size() == base.size() || path[base.size()] == '/');
+}
+
+std::optional<FolderHandle> OpenBelow(std::optional<FolderHandle> folder, std::string_view rest) {
+  while (folder && !rest.empty()) {
+    const auto slash = rest.find('/');
+    const std::string_view name = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (!name.empty()) folder = OpenOrCreateChild(*folder, std::string(name));
+  }
+  return folder;
+}
+
+}  // namespace
+
+std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
+                                             const std::string& destination,
+                                             const std::string& folder_path) {
+  const std::string chosen = WithoutTrailingSlashes(destination);
+  std::string base = folder_path;
+  if (IsAtOrBelow(folder_path, walked_folder)) {
+    base = walked_folder;
+  } else if (!destination.empty() && IsAtOrBelow(folder_path, chosen)) {
+    base = chosen;
+  }
+  const std::string opened = base.empty() ? "/" : base;
+  ForceFolders(opened);
+  return OpenBelow(FolderHandle::Open(opened), std::string_view(folder_path).substr(base.size()));
+}
+
+}  // namespace bramble
