@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <sys/mount.h>
+#include <sys/fsuid.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,6 +45,17 @@ int RunAsNobody(int (*body)(void*), void* context) {
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   const int code = WEXITSTATUS(status);
   return code == 255 ? -1 : code;
+}
+
+ScopedUnprivilegedFileAccess::ScopedUnprivilegedFileAccess() {
+  constexpr uid_t kNobody = 65534;
+  ::setfsgid(kNobody);
+  ::setfsuid(kNobody);
+}
+
+ScopedUnprivilegedFileAccess::~ScopedUnprivilegedFileAccess() {
+  ::setfsuid(0);
+  ::setfsgid(0);
 }
 
 }  // namespace bramble::testing

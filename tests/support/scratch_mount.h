@@ -30,4 +30,16 @@ class ScratchMount {
 bool CanRunAsNobody();
 int RunAsNobody(int (*body)(void*), void* context);
 
+// While it lives, file access from the calling thread, and from threads it starts meanwhile, is
+// checked as the unprivileged user: the file-system user id is per thread on Linux, and dropping it
+// from root also drops root's file-system rights. No fork, so a program with threads (a job run)
+// can use it without inheriting locks held by other threads. Root only (see CanRunAsNobody).
+class ScopedUnprivilegedFileAccess {
+ public:
+  ScopedUnprivilegedFileAccess();
+  ~ScopedUnprivilegedFileAccess();
+  ScopedUnprivilegedFileAccess(const ScopedUnprivilegedFileAccess&) = delete;
+  ScopedUnprivilegedFileAccess& operator=(const ScopedUnprivilegedFileAccess&) = delete;
+};
+
 }  // namespace bramble::testing

@@ -135,29 +135,20 @@ TEST_F(FileActionRunTest, ALinkPlantedWhereTheRunPutsItsTargetsCannotSendThemOut
   }
 }
 
-int CallInChild(void* context) {
-  return (*static_cast<std::function<int()>*>(context))();
-}
-
 TEST_F(FileActionRunTest, ADestinationThatMayNotBeWrittenFailsAndKeepsTheSource) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "dropping to another user needs root";
   File("keep.txt", kOld, "stays");
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(dest.c_str(), 0555), 0);
   job.SetDoIt(TKeepFileAction::afMove);
-  // The whole run happens in a child that has dropped to an unprivileged user; it tells by its
-  // exit code whether it wrote the error record of the refused move.
-  std::function<int()> run = [this] {
+  {
+    // The worker is started by this thread and so works without root's file rights too.
+    ScopedUnprivilegedFileAccess unprivileged;
     job.SimplyStart();
-    if (!ServeUntilEnded()) return 2;
-    return Middle() == std::vector<std::string>{Record("Error", work + "/keep.txt",
-                                                       "Cannot Move file - Permission denied")}
-               ? 0
-               : 1;
-  };
-
-  EXPECT_EQ(RunAsNobody(CallInChild, &run), 0);
-
+    ASSERT_TRUE(ServeUntilEnded());
+  }
+  EXPECT_EQ(Middle(), std::vector<std::string>{Record("Error", work + "/keep.txt",
+                                                      "Cannot Move file - Permission denied")});
   EXPECT_EQ(dir.ReadFile("work/keep.txt"), "stays");
   EXPECT_TRUE(ListNames(dest).empty());
 }
