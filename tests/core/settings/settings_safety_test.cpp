@@ -10,6 +10,7 @@
 #include "core/logs/logger.h"
 #include "core/settings/settings_fixture.h"
 #include "core/settings/settings_store.h"
+#include "support/scratch_mount.h"
 
 namespace bramble::testing {
 namespace {
@@ -157,22 +158,11 @@ TEST_F(SettingsTraceTest, RootRefusesAFileOfAnotherUserOthersAcceptIt) {
   EXPECT_EQ(as_user.settings.SMTPPort, 2525);
 }
 
-// Root writes anywhere, so the save runs in a child that gave up root first.
+// Root writes anywhere, so the save runs without root's file rights.
 bool SaveWithoutRootPowers(const Settings& settings, const std::string& path) {
   if (::geteuid() != 0) return SaveSettings(settings, {path, ::geteuid()});
-  const pid_t child = ::fork();
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::setresgid(kNobody, kNobody, kNobody) != 0 ||
-        ::setresuid(kNobody, kNobody, kNobody) != 0) {
-      ::_exit(2);
-    }
-    ::_exit(SaveSettings(settings, {path, kNobody}) ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not drop root";
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  ScopedUnprivilegedFileAccess unprivileged;
+  return SaveSettings(settings, {path, 65534});
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesTheOldFile) {
