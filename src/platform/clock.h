@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace bramble {
 
@@ -55,6 +56,9 @@ LocalDateTime ToLocal(SystemTime moment);
 // The instant of a local civil time; the weekday field is ignored. In a repeated hour at the end of
 // summer time the earlier instant is taken.
 SystemTime FromLocal(const LocalDateTime& local);
+
+// The C library's broken-down form of a local civil time (tm_isdst left to the library).
+std::tm ToTm(const LocalDateTime& local);
 
 // Sets the manual clock through a local civil time (a test convenience).
 inline void SetLocal(ManualClock& clock, const LocalDateTime& local) { clock.Set(FromLocal(local)); }

@@ -29,7 +29,7 @@ LocalDateTime ToLocal(SystemTime moment) {
                        tm.tm_sec, static_cast<int>(millis), tm.tm_wday};
 }
 
-SystemTime FromLocal(const LocalDateTime& local) {
+std::tm ToTm(const LocalDateTime& local) {
   std::tm tm{};
   tm.tm_year = local.year - 1900;
   tm.tm_mon = local.month - 1;
@@ -37,7 +37,13 @@ SystemTime FromLocal(const LocalDateTime& local) {
   tm.tm_hour = local.hour;
   tm.tm_min = local.minute;
   tm.tm_sec = local.second;
+  tm.tm_wday = local.weekday;
   tm.tm_isdst = -1;
+  return tm;
+}
+
+SystemTime FromLocal(const LocalDateTime& local) {
+  std::tm tm = ToTm(local);
   const std::time_t t = std::mktime(&tm);
   return SystemTime(std::chrono::seconds(t)) + std::chrono::milliseconds(local.millisecond);
 }

@@ -199,15 +199,23 @@ FileResult MoveAcross(const FolderHandle& from, const std::string& name, const E
   return FinishMove(from, name, source->Opened(), to, target, placed);
 }
 
+// What a copy and a move check before they start: the source as it is now, a kind they may act
+// on, a plain target name, and not the same entry twice.
+FileResult CheckTransfer(const FolderHandle& from, const std::string& name, const FolderHandle& to,
+                         const std::string& target, EntryInfo& info) {
+  if (auto read = ReadEntryInfo(from, name, info); !read.ok()) return read;
+  if (auto refused = RefuseKind(info); !refused.ok()) return refused;
+  if (!IsPlainEntryName(target)) return FileResult::FromError(EINVAL);
+  if (IsSameEntry(from, name, to, target)) return SameFileRefused();
+  return FileResult::Success();
+}
+
 }  // namespace
 
 FileResult CopyEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,
                      const std::string& target, bool replace) {
   EntryInfo info;
-  if (auto read = ReadEntryInfo(from, name, info); !read.ok()) return read;
-  if (auto refused = RefuseKind(info); !refused.ok()) return refused;
-  if (!IsPlainEntryName(target)) return FileResult::FromError(EINVAL);
-  if (IsSameEntry(from, name, to, target)) return SameFileRefused();
+  if (auto checked = CheckTransfer(from, name, to, target, info); !checked.ok()) return checked;
   EntryInfo placed;
   if (info.kind == EntryKind::kLink)
     return PlaceLinkCopy(from, name, info, to, target, replace, placed);
@@ -222,10 +230,7 @@ FileResult CopyEntry(const FolderHandle& from, const std::string& name, const Fo
 FileResult MoveEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,
                      const std::string& target, bool replace) {
   EntryInfo info;
-  if (auto read = ReadEntryInfo(from, name, info); !read.ok()) return read;
-  if (auto refused = RefuseKind(info); !refused.ok()) return refused;
-  if (!IsPlainEntryName(target)) return FileResult::FromError(EINVAL);
-  if (IsSameEntry(from, name, to, target)) return SameFileRefused();
+  if (auto checked = CheckTransfer(from, name, to, target, info); !checked.ok()) return checked;
   EntryInfo existing;
   if (replace && ReadEntryInfo(to, target, existing).ok() && existing.SameInode(info)) {
     // Two names of one file: a rename between them would do nothing, so the source name goes.

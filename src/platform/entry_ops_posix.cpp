@@ -16,15 +16,9 @@
 namespace bramble {
 namespace {
 
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-// A file system may hold any 64-bit second count; SystemTime spans only about 1677..2262. The
-// bounds keep a whole second of room, so that the moment still converts to calendar time.
-constexpr std::int64_t kMaxSeconds = SystemTime::duration::max().count() / kNanosPerSecond - 1;
-constexpr std::int64_t kMinSeconds = SystemTime::duration::min().count() / kNanosPerSecond + 1;
-
 SystemTime ToSystemTime(const struct statx_timestamp& stamp) {
-  if (stamp.tv_sec > kMaxSeconds) return FromTimespec(kMaxSeconds, 0);
-  if (stamp.tv_sec < kMinSeconds) return FromTimespec(kMinSeconds, 0);
+  if (stamp.tv_sec > kMaxStampSeconds) return FromTimespec(kMaxStampSeconds, 0);
+  if (stamp.tv_sec < kMinStampSeconds) return FromTimespec(kMinStampSeconds, 0);
   return FromTimespec(stamp.tv_sec, std::min<std::int64_t>(stamp.tv_nsec, kNanosPerSecond - 1));
 }
 

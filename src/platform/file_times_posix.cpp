@@ -6,6 +6,8 @@
 #include <chrono>
 #include <type_traits>
 
+#include "platform/timespec.h"
+
 namespace bramble {
 namespace {
 
@@ -14,32 +16,14 @@ using std::chrono::nanoseconds;
 static_assert(std::is_same_v<SystemTime::duration, nanoseconds>,
               "file times keep the nanoseconds the file system gives");
 
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-
-// A file system may hold any 64-bit second count; SystemTime spans only about 1677..2262.
-constexpr std::int64_t kMaxSeconds = SystemTime::duration::max().count() / kNanosPerSecond - 1;
-constexpr std::int64_t kMinSeconds = SystemTime::duration::min().count() / kNanosPerSecond + 1;
-
 bool FitsSystemTime(const struct statx_timestamp& stamp) {
-  return stamp.tv_sec >= kMinSeconds && stamp.tv_sec <= kMaxSeconds;
+  return stamp.tv_sec >= kMinStampSeconds && stamp.tv_sec <= kMaxStampSeconds;
 }
 
 SystemTime ToSystemTime(const struct statx_timestamp& stamp) {
-  if (stamp.tv_sec > kMaxSeconds) return SystemTime::max();
-  if (stamp.tv_sec < kMinSeconds) return SystemTime::min();
-  const std::int64_t nanos = std::min<std::int64_t>(stamp.tv_nsec, kNanosPerSecond - 1);
-  return SystemTime(nanoseconds(stamp.tv_sec * kNanosPerSecond + nanos));
-}
-
-struct timespec ToTimespec(SystemTime moment) {
-  const std::int64_t since_epoch = moment.time_since_epoch().count();
-  std::int64_t whole = since_epoch / kNanosPerSecond;
-  std::int64_t rest = since_epoch % kNanosPerSecond;
-  if (rest < 0) {  // tv_nsec must not be negative before 1970
-    whole -= 1;
-    rest += kNanosPerSecond;
-  }
-  return {static_cast<time_t>(whole), static_cast<long>(rest)};
+  if (stamp.tv_sec > kMaxStampSeconds) return SystemTime::max();
+  if (stamp.tv_sec < kMinStampSeconds) return SystemTime::min();
+  return FromTimespec(stamp.tv_sec, std::min<std::int64_t>(stamp.tv_nsec, kNanosPerSecond - 1));
 }
 
 bool ReadEntry(const std::string& path, unsigned mask, struct statx& entry) {
