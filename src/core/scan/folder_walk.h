@@ -25,9 +25,9 @@ class TFolderWalk {
  public:
   explicit TFolderWalk(TScanFolderThread& worker);
 
-  // Walks `folder` (no trailing "/"; "" is the root). In check mode nothing is acted on: the walk
-  // only finds out whether every selected file is old.
-  void Run(const std::string& folder, bool check_mode);
+  // Walks the open work folder, whose path is `path` (no trailing "/"; "" is the root). In check
+  // mode nothing is acted on: the walk only finds out whether every selected file is old.
+  void Run(const FolderHandle& work_folder, const std::string& path, bool check_mode);
 
  private:
   struct Flags {
@@ -36,9 +36,10 @@ class TFolderWalk {
     bool folder_ignored = false;
   };
 
-  void ScanDir(const FolderHandle* parent, const std::string& name, const std::string& path,
+  void ScanDir(const FolderHandle& parent, const std::string& name, const std::string& path,
                int depth);
-  bool PassesOver(const std::string& path);
+  bool Enters(const std::string& path, int depth);
+  void WalkOpened(const FolderHandle& folder, const std::string& path, int depth);
   void ListFolder(const FolderHandle& folder, const std::string& path, int depth);
   void VisitFolder(const FolderHandle& parent, const std::string& name,
                    const std::string& entry_path, const Flags& flags, int depth);

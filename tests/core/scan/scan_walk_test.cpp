@@ -167,12 +167,16 @@ TEST_F(ScanRunTest, TheHelpFileIsRewrittenEveryRunAndNeverActedOnLikeTheMarkingF
   EXPECT_EQ(records.front(), Record("Thread Started.", work + "/", "(Kept Folder)"));
 }
 
-TEST_F(ScanRunTest, AHelpFileThatCannotBeWrittenEndsTheRunWithItsTotals) {
+TEST_F(ScanRunTest, AHelpFileThatCannotBeWrittenIsAnErrorAndTheWalkGoesOn) {
   File("old.txt", kOld);
-  ::mkdir((work + "/readme.txt").c_str(), 0755);  // a folder where the file should go
+  ::mkdir((work + "/readme.txt").c_str(), 0755);  // any user who may write the work folder can
   job.SetCreateHelpFile(true);
   Run();
-  EXPECT_EQ(records, (std::vector<std::string>{Started(), ReportTotal(0, " 0 byte"), Finished()}));
+  EXPECT_EQ(records,
+            (std::vector<std::string>{
+                Started(),
+                Record("Error", work + "/readme.txt", "Cannot write help file - Is a directory"),
+                Report(work + "/old.txt", 3), ReportTotal(1, " 3 byte"), Finished()}));
 }
 
 TEST_F(ScanRunTest, IgnoredEmptyFoldersAreRecreatedOneLevelOnly) {
