@@ -11,6 +11,7 @@
 #include "core/scan/folder_walk.h"
 #include "core/scan/help_file.h"
 #include "core/scan/log_record.h"
+#include "core/scan/recreated_folder.h"
 #include "core/scan/run_event.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
@@ -18,8 +19,6 @@
 #include "core/settings/runtime_settings.h"
 #include "platform/entry_ops.h"
 #include "platform/file_result.h"
-#include "platform/file_utils.h"
-#include "platform/folder_create.h"
 #include "platform/folder_handle.h"
 
 namespace bramble {
@@ -58,7 +57,7 @@ void TScanFolderThread::DoWork() {
   // happens to its path meanwhile.
   const std::optional<FolderHandle> work_folder = OpenWorkFolder();
   if (!work_folder) return;
-  if (FOptions.RecreateEmptyFolders()) RecreateFolders();
+  if (FOptions.RecreateEmptyFolders()) RecreateFolders(*work_folder);
   if (FOptions.CreateHelpFile()) RecreateHelpFile(*work_folder, true);
   TotalFileSize = 0;
   TFolderWalk walk(*this);
@@ -85,13 +84,17 @@ std::optional<FolderHandle> TScanFolderThread::OpenWorkFolder() {
   return std::nullopt;
 }
 
-void TScanFolderThread::RecreateFolders() {
+void TScanFolderThread::RecreateFolders(const FolderHandle& work_folder) {
   for (const auto& folder : FOptions.IgnoredEmptyFoldersList()) {
-    if (FolderExists(folder)) continue;
-    if (CreateFolder(folder)) {
-      WriteLog(LogRecordNow({kRecordRecreateFolder, folder}));
-    } else {
-      WriteLog(LogRecordNow({kRecordError, folder, kCannotRecreateFolder}));
+    switch (RecreateFolder(work_folder, folder)) {
+      case TRecreateResult::kExists:
+        break;
+      case TRecreateResult::kCreated:
+        WriteLog(LogRecordNow({kRecordRecreateFolder, folder}));
+        break;
+      case TRecreateResult::kFailed:
+        WriteLog(LogRecordNow({kRecordError, folder, kCannotRecreateFolder}));
+        break;
     }
   }
 }

@@ -96,7 +96,7 @@ class TScanFolderThread {
   void Execute();
   void DoWork();
   std::optional<FolderHandle> OpenWorkFolder();
-  void RecreateFolders();
+  void RecreateFolders(const FolderHandle& work_folder);
   void RecreateHelpFile(const FolderHandle& work_folder, bool force);
   void WriteTotals();
 

@@ -65,6 +65,19 @@ TEST_F(UsersFolderRunTest, AWorkFolderSwappedForALinkIsRefusedAndNothingIsActedO
                        "Cannot open folder - A link on the way could be changed by another user")});
 }
 
+TEST_F(UsersFolderRunTest, AFolderToRecreateBehindALinkIsNotMade) {
+  const std::string users_sub = UsersFolder(home + "/sub");
+  job.SetRecreateEmptyFolders(true);
+  job.SetIgnoredEmptyFoldersList({users_sub + "/keep"});
+  SwapForLink(users_sub, root_only.path());
+
+  Run();
+
+  ExpectRootOnlyUntouched();
+  EXPECT_EQ(Middle(), std::vector<std::string>{
+                          Record("Error", users_sub + "/keep/", "Cannot Recreate folder")});
+}
+
 TEST_F(UsersFolderRunTest, FoldersReachedThroughRootsOwnLinksAreUsedAsBefore) {
   ASSERT_EQ(::symlink(work.c_str(), (dir / "work-link").c_str()), 0);
   ASSERT_EQ(::symlink(dest.c_str(), (dir / "dest-link").c_str()), 0);

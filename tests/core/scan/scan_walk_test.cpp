@@ -190,5 +190,24 @@ TEST_F(ScanRunTest, IgnoredEmptyFoldersAreRecreatedOneLevelOnly) {
   EXPECT_TRUE(FolderExists(work + "/gone"));
 }
 
+TEST_F(ScanRunTest, RelativeFoldersToRecreateLieInTheWorkFolderAndMasksAreNotMade) {
+  ::mkdir((work + "/sub").c_str(), 0755);
+  job.SetRecreateEmptyFolders(true);
+  job.SetIgnoredEmptyFoldersList({"relkeep", "sub/relkeep", "*keep", "a?b", "../escape"});
+  Run();
+  const auto error = [](const std::string& entry) {
+    return Record("Error", entry, "Cannot Recreate folder");
+  };
+  EXPECT_EQ(std::vector<std::string>(records.begin() + 1, records.end() - 2),
+            (std::vector<std::string>{Record("Recreate Folder", "relkeep/"),
+                                      Record("Recreate Folder", "sub/relkeep/"), error("*keep/"),
+                                      error("a?b/"), error("../escape/")}));
+  EXPECT_TRUE(FolderExists(work + "/relkeep"));
+  EXPECT_TRUE(FolderExists(work + "/sub/relkeep"));
+  EXPECT_EQ(Sorted(ListingOrder(work)), (std::vector<std::string>{"relkeep", "sub"}));
+  EXPECT_EQ(ListingOrder(dir.path()), std::vector<std::string>{"work"});
+  for (const char* stray : {"relkeep", "*keep", "a?b"}) EXPECT_FALSE(FolderExists(stray)) << stray;
+}
+
 }  // namespace
 }  // namespace bramble::testing
