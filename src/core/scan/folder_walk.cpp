@@ -16,11 +16,12 @@
 namespace bramble {
 namespace {
 
-// A destination typed with a trailing "/" still names the folder the walk must not enter; an
-// empty one (a formatter gives the whole target path) names none.
-std::optional<std::string> FolderNotToWalk(const std::string& destination) {
+// The destination as it is when the run begins; none when it is empty (a formatter gives the whole
+// target path) or does not exist, since then the walk cannot meet it.
+std::optional<FolderHandle> FolderNotToWalk(const std::string& destination) {
   if (destination.empty()) return std::nullopt;
-  return WithoutTrailingSlashes(destination);
+  const std::string folder = WithoutTrailingSlashes(destination);
+  return FolderHandle::OpenTrusted(folder.empty() ? "/" : folder);
 }
 
 bool IsDotEntry(const std::string& name) {
@@ -33,7 +34,7 @@ TFolderWalk::TFolderWalk(TScanFolderThread& worker)
     : worker_(worker),
       job_(worker.Options()),
       destination_(FolderNotToWalk(job_.Destination())),
-      os_folder_(GetWindowsFolder()) {}
+      os_folder_(FolderHandle::OpenTrusted(GetWindowsFolder())) {}
 
 void TFolderWalk::Run(const FolderHandle& work_folder, const std::string& path, bool check_mode) {
   check_mode_ = check_mode;
@@ -51,7 +52,6 @@ void TFolderWalk::ScanDir(const FolderHandle& parent, const std::string& name,
 bool TFolderWalk::Enters(const std::string& path, int depth) {
   auto& trace = TLogger::getInstance();
   trace.debug("TScanFolderThread.ScanDir(" + path + ") - " + job_.StartFolder());
-  if (path == destination_ || path == os_folder_) return false;
   if (worker_.CheckTerminated()) return false;
   if (check_mode_ && !worker_.AllOld) return false;
   if (depth > kMaxFolderDepth) {
@@ -63,9 +63,15 @@ bool TFolderWalk::Enters(const std::string& path, int depth) {
 }
 
 void TFolderWalk::WalkOpened(const FolderHandle& folder, const std::string& path, int depth) {
+  if (IsSetAside(folder)) return;
   ListFolder(folder, path, depth);
   TLogger::getInstance().debug("TScanFolderThread.ScanDir(" + path + ") - end. -" +
                                job_.StartFolder());
+}
+
+bool TFolderWalk::IsSetAside(const FolderHandle& folder) const {
+  return (destination_ && folder.SameFolder(*destination_)) ||
+         (os_folder_ && folder.SameFolder(*os_folder_));
 }
 
 void TFolderWalk::ListFolder(const FolderHandle& folder, const std::string& path, int depth) {

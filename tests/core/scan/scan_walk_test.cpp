@@ -209,5 +209,29 @@ TEST_F(ScanRunTest, RelativeFoldersToRecreateLieInTheWorkFolderAndMasksAreNotMad
   for (const char* stray : {"relkeep", "*keep", "a?b"}) EXPECT_FALSE(FolderExists(stray)) << stray;
 }
 
+TEST_F(ScanRunTest, TheDestinationIsPassedOverHoweverItsPathIsSpelled) {
+  File("old.txt", kOld);
+  File("arch/archived.txt", kOld);
+  ASSERT_EQ(::symlink((work + "/arch").c_str(), (dir / "arch-link").c_str()), 0);
+  job.SetIncludeSubFolders(true);
+  for (const std::string& destination :
+       {work + "//arch", work + "/./arch/", work + "/../work/arch", dir / "arch-link"}) {
+    SCOPED_TRACE(destination);
+    job.SetDestination(destination);
+    records.clear();
+    Run();
+    EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/old.txt", 3)});
+  }
+
+  // A move into it does not carry the archive one level deeper at every run.
+  job.SetDestination(work + "//arch");
+  job.SetDoIt(TKeepFileAction::afMove);
+  job.SetKeepSubfoldersStructure(true);
+  Run();
+  Run();
+  EXPECT_EQ(Sorted(ListingOrder(work + "/arch")),
+            (std::vector<std::string>{"archived.txt", "old.txt"}));
+}
+
 }  // namespace
 }  // namespace bramble::testing
