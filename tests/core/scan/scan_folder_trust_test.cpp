@@ -65,6 +65,26 @@ TEST_F(UsersFolderRunTest, AWorkFolderSwappedForALinkIsRefusedAndNothingIsActedO
                        "Cannot open folder - A link on the way could be changed by another user")});
 }
 
+TEST_F(UsersFolderRunTest, ADestinationSwappedForALinkReceivesNothing) {
+  const std::string users_dest = UsersFolder(home + "/arch");
+  job.SetDestination(users_dest);
+  SwapForLink(users_dest, root_only.path());
+  for (TKeepFileAction action : {TKeepFileAction::afMove, TKeepFileAction::afCopy}) {
+    SCOPED_TRACE(static_cast<int>(action));
+    const std::string old = File("sub/old.txt", kOld, "mine");
+    job.SetIncludeSubFolders(true);
+    records.clear();
+
+    RunAction(action);
+
+    ExpectRootOnlyUntouched();
+    EXPECT_EQ(dir.ReadFile("work/sub/old.txt"), "mine");
+    const auto middle = Middle();
+    ASSERT_EQ(middle.size(), 1u);
+    EXPECT_EQ(middle[0].rfind("Error\t" + old + "\tCannot ", 0), 0u) << middle[0];
+  }
+}
+
 TEST_F(UsersFolderRunTest, AFolderToRecreateBehindALinkIsNotMade) {
   const std::string users_sub = UsersFolder(home + "/sub");
   job.SetRecreateEmptyFolders(true);
