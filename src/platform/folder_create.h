@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_result.h"
 #include "platform/folder_handle.h"
 
 namespace bramble {
 
-// Creates the one folder `path`; its parent must exist. False when it cannot be made (errno says
-// why), also when something already exists there.
-bool CreateFolder(const std::string& path);
+// Creates the one subfolder `name` of `parent`; EEXIST when anything already stands there.
+FileResult CreateChildFolder(const FolderHandle& parent, const std::string& name);
 
 // Opens the subfolder `name` of `parent`, creating it first when nothing stands there. A link at
 // `name` is never followed (ELOOP or ENOTDIR), so a link planted there cannot lead elsewhere.

@@ -4,10 +4,14 @@
 
 #include <cerrno>
 
+#include "platform/entry_ops.h"
+
 namespace bramble {
 
-bool CreateFolder(const std::string& path) {
-  return ::mkdir(path.c_str(), 0777) == 0;
+FileResult CreateChildFolder(const FolderHandle& parent, const std::string& name) {
+  if (!IsPlainEntryName(name)) return FileResult::FromError(EINVAL);
+  if (::mkdirat(parent.fd(), name.c_str(), 0777) != 0) return FileResult::FromError(errno);
+  return FileResult::Success();
 }
 
 std::optional<FolderHandle> OpenOrCreateChild(const FolderHandle& parent, const std::string& name) {

@@ -19,8 +19,19 @@ class FolderHandle {
   // Opens a folder by path. Links along the path are followed (a user typed it), the folder
   // itself is opened with O_DIRECTORY. Sets errno and gives nullopt on failure.
   static std::optional<FolderHandle> Open(const std::string& path);
+  // Opens a folder by a path that may lead through folders other users can change. The path is
+  // walked name by name, and a symbolic link on the way (the last name too) is followed only where
+  // nobody but root and this process's user could have put it: in a folder that is theirs and that
+  // others may not write (in a sticky one, a link of theirs), reached by a way that was such too.
+  // ".." goes back along the way taken, as the system's own lookup does; a relative path starts at
+  // the current folder and follows no link. Sets errno (ELOOP for a link it will not follow) and
+  // gives nullopt on failure.
+  static std::optional<FolderHandle> OpenTrusted(const std::string& path);
   // Opens the subfolder `name` of this folder without following a link at `name`.
   std::optional<FolderHandle> OpenChild(const std::string& name) const;
+
+  // Both handles hold one folder (the same device and inode).
+  bool SameFolder(const FolderHandle& other) const;
 
   int fd() const { return fd_; }
   bool valid() const { return fd_ >= 0; }

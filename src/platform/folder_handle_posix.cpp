@@ -1,6 +1,7 @@
 #include "platform/folder_handle.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -31,6 +32,13 @@ std::optional<FolderHandle> FolderHandle::OpenChild(const std::string& name) con
   const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   return FolderHandle(fd);
+}
+
+bool FolderHandle::SameFolder(const FolderHandle& other) const {
+  struct stat mine {};
+  struct stat theirs {};
+  return ::fstat(fd_, &mine) == 0 && ::fstat(other.fd_, &theirs) == 0 &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
 }  // namespace bramble

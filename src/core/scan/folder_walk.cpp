@@ -16,11 +16,12 @@
 namespace bramble {
 namespace {
 
-// A destination typed with a trailing "/" still names the folder the walk must not enter; an
-// empty one (a formatter gives the whole target path) names none.
-std::optional<std::string> FolderNotToWalk(const std::string& destination) {
+// The destination as it is when the run begins; none when it is empty (a formatter gives the whole
+// target path) or does not exist, since then the walk cannot meet it.
+std::optional<FolderHandle> FolderNotToWalk(const std::string& destination) {
   if (destination.empty()) return std::nullopt;
-  return WithoutTrailingSlashes(destination);
+  const std::string folder = WithoutTrailingSlashes(destination);
+  return FolderHandle::OpenTrusted(folder.empty() ? "/" : folder);
 }
 
 bool IsDotEntry(const std::string& name) {
@@ -33,34 +34,44 @@ TFolderWalk::TFolderWalk(TScanFolderThread& worker)
     : worker_(worker),
       job_(worker.Options()),
       destination_(FolderNotToWalk(job_.Destination())),
-      os_folder_(GetWindowsFolder()) {}
+      os_folder_(FolderHandle::OpenTrusted(GetWindowsFolder())) {}
 
-void TFolderWalk::Run(const std::string& folder, bool check_mode) {
+void TFolderWalk::Run(const FolderHandle& work_folder, const std::string& path, bool check_mode) {
   check_mode_ = check_mode;
-  ScanDir(nullptr, {}, folder, 0);
+  if (Enters(path, 0)) WalkOpened(work_folder, path, 0);
 }
 
-void TFolderWalk::ScanDir(const FolderHandle* parent, const std::string& name,
+void TFolderWalk::ScanDir(const FolderHandle& parent, const std::string& name,
                           const std::string& path, int depth) {
+  if (!Enters(path, depth)) return;
+  const auto folder = parent.OpenChild(name);
+  if (!folder) return;  // a folder that cannot be listed is passed over
+  WalkOpened(*folder, path, depth);
+}
+
+bool TFolderWalk::Enters(const std::string& path, int depth) {
   auto& trace = TLogger::getInstance();
   trace.debug("TScanFolderThread.ScanDir(" + path + ") - " + job_.StartFolder());
-  if (PassesOver(path)) return;
+  if (worker_.CheckTerminated()) return false;
+  if (check_mode_ && !worker_.AllOld) return false;
   if (depth > kMaxFolderDepth) {
     trace.error("TScanFolderThread.ScanDir(" + path + ") - deeper than " +
                 std::to_string(kMaxFolderDepth) + " levels, not entered");
-    return;
+    return false;
   }
-  // The work folder is opened by the path the user gave; every folder below through its parent.
-  auto folder = parent ? parent->OpenChild(name) : FolderHandle::Open(path.empty() ? "/" : path);
-  if (!folder) return;  // a folder that cannot be listed is passed over
-  ListFolder(*folder, path, depth);
-  trace.debug("TScanFolderThread.ScanDir(" + path + ") - end. -" + job_.StartFolder());
+  return true;
 }
 
-bool TFolderWalk::PassesOver(const std::string& path) {
-  if (path == destination_ || path == os_folder_) return true;
-  if (worker_.CheckTerminated()) return true;
-  return check_mode_ && !worker_.AllOld;
+void TFolderWalk::WalkOpened(const FolderHandle& folder, const std::string& path, int depth) {
+  if (IsSetAside(folder)) return;
+  ListFolder(folder, path, depth);
+  TLogger::getInstance().debug("TScanFolderThread.ScanDir(" + path + ") - end. -" +
+                               job_.StartFolder());
+}
+
+bool TFolderWalk::IsSetAside(const FolderHandle& folder) const {
+  return (destination_ && folder.SameFolder(*destination_)) ||
+         (os_folder_ && folder.SameFolder(*os_folder_));
 }
 
 void TFolderWalk::ListFolder(const FolderHandle& folder, const std::string& path, int depth) {
@@ -95,7 +106,7 @@ void TFolderWalk::VisitFolder(const FolderHandle& parent, const std::string& nam
   if (flags.included && !flags.ignored) {
     LogIf(job_.AddIncludedFilesToLog(), kRecordIncluded, test_path);
   }
-  if (!flags.ignored) ScanDir(&parent, name, entry_path, depth + 1);
+  if (!flags.ignored) ScanDir(parent, name, entry_path, depth + 1);
   if (job_.DeleteEmptyFolders()) RemoveIfEmpty(parent, name, entry_path, test_path);
   // Listing and emptying the folder changed its times; the user's view of it should not change.
   if (!known) return;

@@ -3,8 +3,10 @@
 // ignore patterns as it is listed, folders walked, emptied folders removed, files examined.
 //
 // Everything below the work folder is reached through the descriptor of its folder; a link is an
-// entry of its own and a link to a folder is never walked. Folders deeper than kMaxFolderDepth
-// below the work folder are not entered (one descriptor is open per level).
+// entry of its own and a link to a folder is never walked. The destination and the OS folder are
+// known by their device and inode, so no spelling of their paths lets the walk enter them. Folders
+// deeper than kMaxFolderDepth below the work folder are not entered (one descriptor is open per
+// level).
 
 #include <optional>
 #include <string>
@@ -25,9 +27,9 @@ class TFolderWalk {
  public:
   explicit TFolderWalk(TScanFolderThread& worker);
 
-  // Walks `folder` (no trailing "/"; "" is the root). In check mode nothing is acted on: the walk
-  // only finds out whether every selected file is old.
-  void Run(const std::string& folder, bool check_mode);
+  // Walks the open work folder, whose path is `path` (no trailing "/"; "" is the root). In check
+  // mode nothing is acted on: the walk only finds out whether every selected file is old.
+  void Run(const FolderHandle& work_folder, const std::string& path, bool check_mode);
 
  private:
   struct Flags {
@@ -36,9 +38,11 @@ class TFolderWalk {
     bool folder_ignored = false;
   };
 
-  void ScanDir(const FolderHandle* parent, const std::string& name, const std::string& path,
+  void ScanDir(const FolderHandle& parent, const std::string& name, const std::string& path,
                int depth);
-  bool PassesOver(const std::string& path);
+  bool Enters(const std::string& path, int depth);
+  void WalkOpened(const FolderHandle& folder, const std::string& path, int depth);
+  bool IsSetAside(const FolderHandle& folder) const;
   void ListFolder(const FolderHandle& folder, const std::string& path, int depth);
   void VisitFolder(const FolderHandle& parent, const std::string& name,
                    const std::string& entry_path, const Flags& flags, int depth);
@@ -52,8 +56,8 @@ class TFolderWalk {
 
   TScanFolderThread& worker_;
   const TKeepFileItem& job_;
-  const std::optional<std::string> destination_;
-  const std::string os_folder_;
+  const std::optional<FolderHandle> destination_;
+  const std::optional<FolderHandle> os_folder_;
   bool check_mode_ = false;
 };
 

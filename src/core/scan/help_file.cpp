@@ -1,9 +1,5 @@
 #include "core/scan/help_file.h"
 
-#include <stdexcept>
-
-#include "platform/atomic_file.h"
-
 namespace bramble {
 
 std::string HelpFileContent(const std::vector<std::string>& lines) {
@@ -20,11 +16,9 @@ std::string HelpFilePath(const std::string& start_folder, const std::string& fil
   return start_folder + "/" + file_name;
 }
 
-void WriteHelpFile(const std::string& path, const std::vector<std::string>& lines) {
-  std::string error;
-  if (!WriteFileAtomically(path, HelpFileContent(lines), 0644, &error)) {
-    throw std::runtime_error("Cannot write the help file: " + error);
-  }
+FileResult WriteHelpFile(const FolderHandle& folder, const std::string& name,
+                         const std::vector<std::string>& lines) {
+  return WriteEntryAtomically(folder, name, HelpFileContent(lines), 0644, true);
 }
 
 bool IsHelpFileContent(const FileHead& head, const std::string& content) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/entry_ops.h"
+#include "platform/file_result.h"
+#include "platform/folder_handle.h"
 
 namespace bramble {
 
@@ -14,9 +16,10 @@ std::string HelpFileContent(const std::vector<std::string>& lines);
 // The work folder, a "/" unless it ends with one, and the file name.
 std::string HelpFilePath(const std::string& start_folder, const std::string& file_name);
 
-// Writes the help file, replacing whatever file is there (a link there is replaced, never
-// followed). Throws std::runtime_error naming the path when it cannot be written.
-void WriteHelpFile(const std::string& path, const std::vector<std::string>& lines);
+// Writes the help file `name` into the open work folder, replacing whatever file is there (a link
+// there is replaced, never followed). A name that is not a plain entry name is refused.
+FileResult WriteHelpFile(const FolderHandle& folder, const std::string& name,
+                         const std::vector<std::string>& lines);
 
 // The first bytes of a file are the help text when they equal its beginning and the file is no
 // longer than the text; an empty file passes.

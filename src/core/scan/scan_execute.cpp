@@ -1,7 +1,9 @@
 // The run of a worker: start record and event, preparation of the work folder, the walk in one or
 // two passes, and the totals and end record, which are written whatever happened before them.
 
+#include <cerrno>
 #include <exception>
+#include <optional>
 
 #include "core/jobs/keep_file_item.h"
 #include "core/logs/logger.h"
@@ -9,15 +11,22 @@
 #include "core/scan/folder_walk.h"
 #include "core/scan/help_file.h"
 #include "core/scan/log_record.h"
+#include "core/scan/recreated_folder.h"
 #include "core/scan/run_event.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
 #include "core/scan/total_record.h"
 #include "core/settings/runtime_settings.h"
-#include "platform/file_utils.h"
-#include "platform/folder_create.h"
+#include "platform/entry_ops.h"
+#include "platform/file_result.h"
+#include "platform/folder_handle.h"
 
 namespace bramble {
+namespace {
+
+constexpr std::string_view kLinkMayBeForeign = "A link on the way could be changed by another user";
+
+}  // namespace
 
 void TScanFolderThread::Execute() {
   const std::string& start_folder = FOptions.StartFolder();
@@ -43,37 +52,65 @@ void TScanFolderThread::Execute() {
 
 void TScanFolderThread::DoWork() {
   FSettings = RuntimeSettings();  // once per run: a change made meanwhile waits for the next run
-  if (FOptions.RecreateEmptyFolders()) RecreateFolders();
-  if (FOptions.CreateHelpFile()) RecreateHelpFile(true);
-  TotalFileSize = 0;
   FWalkedFolder = WithoutTrailingSlashes(FOptions.StartFolder());
+  // Opened once: everything the run does in the work folder happens in this folder, whatever
+  // happens to its path meanwhile.
+  const std::optional<FolderHandle> work_folder = OpenWorkFolder();
+  if (!work_folder) return;
+  if (FOptions.RecreateEmptyFolders()) RecreateFolders(*work_folder);
+  if (FOptions.CreateHelpFile()) RecreateHelpFile(*work_folder, true);
+  TotalFileSize = 0;
   TFolderWalk walk(*this);
   if (!FOptions.PurgeIfAllOld()) {
-    walk.Run(FWalkedFolder, false);
+    walk.Run(*work_folder, FWalkedFolder, false);
     return;
   }
   AllOld = true;
-  walk.Run(FWalkedFolder, true);
+  walk.Run(*work_folder, FWalkedFolder, true);
   if (!AllOld) return;
   FCounters = TScanCounters{};
-  walk.Run(FWalkedFolder, false);
+  walk.Run(*work_folder, FWalkedFolder, false);
 }
 
-void TScanFolderThread::RecreateFolders() {
+// A work folder reached through a link that its user could have planted is not opened: the run
+// of root would act on the link's target.
+std::optional<FolderHandle> TScanFolderThread::OpenWorkFolder() {
+  auto folder = FolderHandle::OpenTrusted(FWalkedFolder.empty() ? "/" : FWalkedFolder);
+  if (folder) return folder;
+  const int error = errno;
+  const std::string why = error == ELOOP ? std::string(kLinkMayBeForeign) : SystemErrorText(error);
+  WriteLog(LogRecordNow(
+      {kRecordError, FOptions.StartFolder(), std::string(kCannotOpenFolder) + " - " + why}));
+  return std::nullopt;
+}
+
+void TScanFolderThread::RecreateFolders(const FolderHandle& work_folder) {
   for (const auto& folder : FOptions.IgnoredEmptyFoldersList()) {
-    if (FolderExists(folder)) continue;
-    if (CreateFolder(folder)) {
-      WriteLog(LogRecordNow({kRecordRecreateFolder, folder}));
-    } else {
-      WriteLog(LogRecordNow({kRecordError, folder, kCannotRecreateFolder}));
+    switch (RecreateFolder(work_folder, folder)) {
+      case TRecreateResult::kExists:
+        break;
+      case TRecreateResult::kCreated:
+        WriteLog(LogRecordNow({kRecordRecreateFolder, folder}));
+        break;
+      case TRecreateResult::kFailed:
+        WriteLog(LogRecordNow({kRecordError, folder, kCannotRecreateFolder}));
+        break;
     }
   }
 }
 
-void TScanFolderThread::RecreateHelpFile(bool force) {
-  const std::string path = HelpFilePath(FOptions.StartFolder(), FOptions.HelpFileName());
-  if (!force && GetFileSize64(path) >= 0) return;
-  WriteHelpFile(path, FOptions.HelpFileText());
+// A help file that cannot be written (a folder of that name, say, which any user who may write the
+// work folder can make) must not keep the run from its work.
+void TScanFolderThread::RecreateHelpFile(const FolderHandle& work_folder, bool force) {
+  const std::string& name = FOptions.HelpFileName();
+  EntryInfo existing;
+  const bool has_file =
+      ReadEntryInfo(work_folder, name, existing).ok() && existing.kind != EntryKind::kFolder;
+  if (!force && has_file) return;
+  const FileResult written = WriteHelpFile(work_folder, name, FOptions.HelpFileText());
+  if (written.ok()) return;
+  WriteLog(LogRecordNow({kRecordError, HelpFilePath(FOptions.StartFolder(), name),
+                         std::string(kCannotWriteHelpFile) + " - " + written.message}));
 }
 
 void TScanFolderThread::WriteTotals() {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "core/logs/log_record.h"
 #include "core/scan/scan_counters.h"
 #include "core/settings/settings.h"
+#include "platform/folder_handle.h"
 
 namespace bramble {
 
@@ -93,8 +95,9 @@ class TScanFolderThread {
   // The run itself (scan_execute.cpp).
   void Execute();
   void DoWork();
-  void RecreateFolders();
-  void RecreateHelpFile(bool force);
+  std::optional<FolderHandle> OpenWorkFolder();
+  void RecreateFolders(const FolderHandle& work_folder);
+  void RecreateHelpFile(const FolderHandle& work_folder, bool force);
   void WriteTotals();
 
   TKeepFileItem& FOptions;

@@ -1,9 +1,9 @@
 #include "core/scan/target_folder.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "core/scan/folder_path.h"
-#include "platform/file_utils.h"
 #include "platform/folder_create.h"
 
 namespace bramble {
@@ -26,6 +26,20 @@ std::optional<FolderHandle> OpenBelow(std::optional<FolderHandle> folder, std::s
   return folder;
 }
 
+// Opens `path` (no trailing "/") through links only where no other user could have placed them,
+// and makes what is missing below the deepest folder that exists.
+std::optional<FolderHandle> OpenOrCreateTrusted(const std::string& path) {
+  auto folder = FolderHandle::OpenTrusted(path.empty() ? "/" : path);
+  if (folder || errno != ENOENT) return folder;
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto parent = slash == std::string::npos
+                          ? FolderHandle::OpenTrusted(".")
+                          : OpenOrCreateTrusted(WithoutTrailingSlashes(path.substr(0, slash)));
+  if (!parent) return std::nullopt;
+  return OpenOrCreateChild(*parent, name);
+}
+
 }  // namespace
 
 std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
@@ -38,9 +52,8 @@ std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
   } else if (!destination.empty() && IsAtOrBelow(folder_path, chosen)) {
     base = chosen;
   }
-  const std::string opened = base.empty() ? "/" : base;
-  ForceFolders(opened);
-  return OpenBelow(FolderHandle::Open(opened), std::string_view(folder_path).substr(base.size()));
+  return OpenBelow(OpenOrCreateTrusted(WithoutTrailingSlashes(base)),
+                   std::string_view(folder_path).substr(base.size()));
 }
 
 }  // namespace bramble

@@ -167,12 +167,16 @@ TEST_F(ScanRunTest, TheHelpFileIsRewrittenEveryRunAndNeverActedOnLikeTheMarkingF
   EXPECT_EQ(records.front(), Record("Thread Started.", work + "/", "(Kept Folder)"));
 }
 
-TEST_F(ScanRunTest, AHelpFileThatCannotBeWrittenEndsTheRunWithItsTotals) {
+TEST_F(ScanRunTest, AHelpFileThatCannotBeWrittenIsAnErrorAndTheWalkGoesOn) {
   File("old.txt", kOld);
-  ::mkdir((work + "/readme.txt").c_str(), 0755);  // a folder where the file should go
+  ::mkdir((work + "/readme.txt").c_str(), 0755);  // any user who may write the work folder can
   job.SetCreateHelpFile(true);
   Run();
-  EXPECT_EQ(records, (std::vector<std::string>{Started(), ReportTotal(0, " 0 byte"), Finished()}));
+  EXPECT_EQ(records,
+            (std::vector<std::string>{
+                Started(),
+                Record("Error", work + "/readme.txt", "Cannot write help file - Is a directory"),
+                Report(work + "/old.txt", 3), ReportTotal(1, " 3 byte"), Finished()}));
 }
 
 TEST_F(ScanRunTest, IgnoredEmptyFoldersAreRecreatedOneLevelOnly) {
@@ -184,6 +188,49 @@ TEST_F(ScanRunTest, IgnoredEmptyFoldersAreRecreatedOneLevelOnly) {
                 Record("Recreate Folder", work + "/gone/"),
                 Record("Error", work + "/missing/gone/", "Cannot Recreate folder")}));
   EXPECT_TRUE(FolderExists(work + "/gone"));
+}
+
+TEST_F(ScanRunTest, RelativeFoldersToRecreateLieInTheWorkFolderAndMasksAreNotMade) {
+  ::mkdir((work + "/sub").c_str(), 0755);
+  job.SetRecreateEmptyFolders(true);
+  job.SetIgnoredEmptyFoldersList({"relkeep", "sub/relkeep", "*keep", "a?b", "../escape"});
+  Run();
+  const auto error = [](const std::string& entry) {
+    return Record("Error", entry, "Cannot Recreate folder");
+  };
+  EXPECT_EQ(std::vector<std::string>(records.begin() + 1, records.end() - 2),
+            (std::vector<std::string>{Record("Recreate Folder", "relkeep/"),
+                                      Record("Recreate Folder", "sub/relkeep/"), error("*keep/"),
+                                      error("a?b/"), error("../escape/")}));
+  EXPECT_TRUE(FolderExists(work + "/relkeep"));
+  EXPECT_TRUE(FolderExists(work + "/sub/relkeep"));
+  EXPECT_EQ(Sorted(ListingOrder(work)), (std::vector<std::string>{"relkeep", "sub"}));
+  EXPECT_EQ(ListingOrder(dir.path()), std::vector<std::string>{"work"});
+  for (const char* stray : {"relkeep", "*keep", "a?b"}) EXPECT_FALSE(FolderExists(stray)) << stray;
+}
+
+TEST_F(ScanRunTest, TheDestinationIsPassedOverHoweverItsPathIsSpelled) {
+  File("old.txt", kOld);
+  File("arch/archived.txt", kOld);
+  ASSERT_EQ(::symlink((work + "/arch").c_str(), (dir / "arch-link").c_str()), 0);
+  job.SetIncludeSubFolders(true);
+  for (const std::string& destination :
+       {work + "//arch", work + "/./arch/", work + "/../work/arch", dir / "arch-link"}) {
+    SCOPED_TRACE(destination);
+    job.SetDestination(destination);
+    records.clear();
+    Run();
+    EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/old.txt", 3)});
+  }
+
+  // A move into it does not carry the archive one level deeper at every run.
+  job.SetDestination(work + "//arch");
+  job.SetDoIt(TKeepFileAction::afMove);
+  job.SetKeepSubfoldersStructure(true);
+  Run();
+  Run();
+  EXPECT_EQ(Sorted(ListingOrder(work + "/arch")),
+            (std::vector<std::string>{"archived.txt", "old.txt"}));
 }
 
 }  // namespace
