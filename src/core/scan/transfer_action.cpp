@@ -20,6 +20,9 @@ namespace {
 
 // What a job without a destination folder has to say when it moves or copies.
 constexpr std::string_view kNoDestinationText = "No destination folder is set.";
+// A target that is not absolute (a relative destination, or a formatter that gives none) would be
+// taken relative to wherever the program happens to run.
+constexpr std::string_view kRelativeTargetText = "The target path is not absolute: ";
 
 struct TTransferWords {
   int shown;
@@ -68,6 +71,11 @@ TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferW
   result.target = step.target;
   if (step.target.empty()) {
     result.status = Refuse(step, FileResult::Failure(EINVAL, std::string(kNoDestinationText)));
+    return result;
+  }
+  if (!step.target.starts_with('/')) {
+    result.status =
+        Refuse(step, FileResult::Failure(EINVAL, std::string(kRelativeTargetText) + step.target));
     return result;
   }
   const TTargetPath place = SplitTarget(step.target);
