@@ -7,6 +7,7 @@
 #include "core/actions/archive_rules.h"
 #include "core/actions/free_name.h"
 #include "core/actions/zip_file.h"
+#include "core/naming/external_packing.h"
 #include "platform/clock.h"
 #include "platform/entry_copy.h"
 #include "platform/entry_ops.h"
@@ -83,7 +84,7 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
                        const Settings& settings, std::string& error_text,
                        TLastErrorText& last_error) {
   const std::uint64_t limit = kind == TPackFor::kMove ? kMoveZipLimit : kCopyZipLimit;
-  if (!settings.UseExternalArchivator && info.size >= limit)
+  if (!UsesExternalArchivator(settings) && info.size >= limit)
     return RefusePacking(kZipSizeLimitText, error_text, last_error);
   std::string archive = target_name;
   const FileResult zipped = ZipFile(settings, source.folder, source.name, target_folder, archive,
