@@ -8,6 +8,8 @@
 #include "core/scan/file_action_fixture.h"
 #include "support/file_checks.h"
 
+#include <sys/stat.h>
+
 namespace bramble::testing {
 namespace {
 
@@ -91,6 +93,26 @@ TEST_F(ExternalArchiverRunTest, AMissingArchiverMovesUnpackedAndTheBuiltInZipTak
   const std::string second = File("b.txt", kOld, std::string(3000, 'b'));
   RunAction(TKeepFileAction::afMove);
   EXPECT_TRUE(Exists(dest + "/b.txt.zip"));
+}
+
+TEST_F(ExternalArchiverRunTest, AStopEndsARunningArchiverAndTheFileStays) {
+  const std::string started = dir / "archiver-started";
+  const std::string archiver = dir.WriteFile(
+      "bin/hangs", "#!/bin/sh\necho half > \"$1\"; touch '" + started + "'; sleep 60\n");
+  ::chmod(archiver.c_str(), 0755);
+  settings.ExternalArchivatorFileName = dir / "bin";
+  settings.ExternalArchivatorAddCommand = "hangs %1 %2";
+  UseSettings();
+  const std::string source = File("a.txt", kOld, std::string(3000, 'a'));
+  job.SetDoIt(TKeepFileAction::afMove);
+  job.SimplyStart();
+  ASSERT_TRUE(loop.ServeUntil([&] { return Exists(started); }, std::chrono::seconds(60)));
+  job.Stop();
+  ASSERT_TRUE(ServeUntilEnded());
+
+  EXPECT_EQ(dir.ReadFile("work/a.txt"), std::string(3000, 'a'));
+  EXPECT_EQ(ListNames(dest), std::vector<std::string>{});  // no half archive, no moved file
+  EXPECT_EQ(records.back(), Finished());
 }
 
 }  // namespace
