@@ -1,5 +1,7 @@
 #include "core/actions/archive_rules.h"
 
+#include "core/naming/external_packing.h"
+
 namespace bramble {
 namespace {
 
@@ -41,7 +43,9 @@ bool IsDontZipFile(const Settings& settings, std::string_view file_name) {
 }
 
 std::string ArchiveExtension(const Settings& settings) {
-  return settings.UseExternalArchivator ? std::string() : std::string(kZipExtension);
+  if (!UsesExternalArchivator(settings)) return std::string(kZipExtension);
+  const auto archivator = SelectedArchivator(settings);
+  return archivator ? "." + archivator->Extension : std::string();
 }
 
 }  // namespace bramble

@@ -15,8 +15,8 @@ inline constexpr std::string_view kZipExtension = ".zip";
 // DontZipExtentionsValue is "+". Entries compare in lower case; the first equal entry decides.
 bool IsDontZipFile(const Settings& settings, std::string_view file_name);
 
-// ".zip" for the built-in ZIP. With UseExternalArchivator on it is "." plus the selected external
-// archiver's extension; external archivers are not selectable yet, so it is empty there.
+// ".zip" for the built-in ZIP. With UseExternalArchivator on (and not switched off for the
+// process) it is "." plus the selected external archiver's extension, empty when none is selected.
 std::string ArchiveExtension(const Settings& settings);
 
 }  // namespace bramble

@@ -7,6 +7,7 @@
 #include "core/actions/archive_rules.h"
 #include "core/actions/free_name.h"
 #include "core/actions/zip_file.h"
+#include "core/naming/external_packing.h"
 #include "platform/clock.h"
 #include "platform/entry_copy.h"
 #include "platform/entry_ops.h"
@@ -81,13 +82,13 @@ FileResult CheckSourceUnchanged(const TActionFile& source, const EntryInfo& befo
 FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo& info,
                        const FolderHandle& target_folder, std::string& target_name, bool rewrite,
                        const Settings& settings, std::string& error_text,
-                       TLastErrorText& last_error) {
+                       TLastErrorText& last_error, const TStopRequested& stop_requested) {
   const std::uint64_t limit = kind == TPackFor::kMove ? kMoveZipLimit : kCopyZipLimit;
-  if (!settings.UseExternalArchivator && info.size >= limit)
+  if (!UsesExternalArchivator(settings) && info.size >= limit)
     return RefusePacking(kZipSizeLimitText, error_text, last_error);
   std::string archive = target_name;
   const FileResult zipped = ZipFile(settings, source.folder, source.name, target_folder, archive,
-                                    error_text, last_error, rewrite);
+                                    error_text, last_error, rewrite, stop_requested);
   if (!zipped.ok()) return zipped;
   EntryInfo packed;
   if (ReadEntryInfo(target_folder, archive, packed).ok() && packed.size > info.size) {
@@ -150,7 +151,7 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
   }
   if (pack) {
     result.status = PackingStep(kind, source, info, target.folder, name, options.rewrite, settings,
-                                result.error_text, last_error);
+                                result.error_text, last_error, options.stop_requested);
     if (!result.ok()) return result;
     result.packed = true;
   } else {
@@ -211,7 +212,8 @@ TTransferResult MoveFileInto(const TActionFile& source, const TTargetFolder& tar
 }
 
 TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only, bool rewrite,
-                               const Settings& settings, TLastErrorText& last_error) {
+                               const Settings& settings, TLastErrorText& last_error,
+                               const TStopRequested& stop_requested) {
   TTransferResult result;
   result.target = source.path;
   if (IsDontZipFile(settings, source.name)) {
@@ -234,7 +236,7 @@ TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only,
     name = free.name;
   }
   result.status = PackingStep(TPackFor::kArchive, source, info, source.folder, name, rewrite,
-                              settings, result.error_text, last_error);
+                              settings, result.error_text, last_error, stop_requested);
   if (!result.ok()) return result;
   result.packed = true;
   result.target = JoinPath(folder_path, name);

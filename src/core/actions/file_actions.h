@@ -8,6 +8,7 @@
 
 #include "core/actions/last_error_text.h"
 #include "core/jobs/job_types.h"
+#include "core/naming/archivator_item.h"
 #include "core/settings/settings.h"
 #include "platform/file_result.h"
 #include "platform/folder_handle.h"
@@ -22,9 +23,10 @@ struct TActionFile {
 };
 
 struct TTransferOptions {
-  bool ignore_read_only = false;  // clear the source's read-only attribute first
-  bool rewrite = false;           // replace an existing target instead of finding a free name
-  bool pack = false;              // pack into a ZIP archive (unless the do-not-zip rule says no)
+  bool ignore_read_only = false;    // clear the source's read-only attribute first
+  bool rewrite = false;             // replace an existing target instead of finding a free name
+  bool pack = false;                // pack into a ZIP archive (unless the do-not-zip rule says no)
+  TStopRequested stop_requested{};  // ends an external archiver when the job is stopped
 };
 
 struct TTransferResult {
@@ -70,7 +72,8 @@ TTransferResult MoveFileInto(const TActionFile& source, const TTargetFolder& tar
 // source. A do-not-zip file fails with "It's already archived."; an archive bigger than the file
 // is removed again and the source stays.
 TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only, bool rewrite,
-                               const Settings& settings, TLastErrorText& last_error);
+                               const Settings& settings, TLastErrorText& last_error,
+                               const TStopRequested& stop_requested = {});
 
 // Deletes the source; a read-only one only with `clear_read_only`.
 FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,

@@ -2,12 +2,17 @@
 
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/actions/archive_rules.h"
+#include "core/actions/external_zip.h"
+#include "core/naming/archivator_list.h"
+#include "core/naming/external_packing.h"
 #include "core/text/format.h"
 #include "core/text/text_utils.h"
 #include "platform/entry_ops.h"
@@ -113,21 +118,17 @@ FileResult WriteArchive(const EntryReader& source, const std::string& entry_name
   return source.CheckUnchanged();
 }
 
-FileResult Refused(std::string_view text, std::string& error_text, TLastErrorText& last_error) {
-  error_text = std::string(text);
-  last_error.Set(text);
-  return FileResult::Failure(ENOENT, std::string(text));
-}
-
 }  // namespace
 
 FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const std::string& name,
                    const FolderHandle& archive_folder, std::string& archive_name,
-                   std::string& error_text, TLastErrorText& last_error, bool replace) {
+                   std::string& error_text, TLastErrorText& last_error, bool replace,
+                   const TStopRequested& stop_requested) {
   error_text.clear();
   if (IsDontZipFile(settings, name)) return FileResult::FromError(EALREADY);
-  if (settings.UseExternalArchivator)
-    return Refused(text::Format(kArchivatorNotFoundText, ""), error_text, last_error);
+  if (UsesExternalArchivator(settings))
+    return ZipWithArchivator(settings, folder, name, archive_folder, archive_name, error_text,
+                             last_error, replace, stop_requested);
 
   FileResult result;
   const auto source = EntryReader::Open(folder, name, result);
@@ -189,6 +190,38 @@ FileResult ExtractFirstEntry(zip_t* archive, const FolderHandle& target_folder,
   return out->Commit(target, true, std::nullopt, times);
 }
 
+bool IsZipArchiveName(const std::string& name) {
+  return name.size() > 4 && UpperCaseAscii(name.substr(name.size() - 4)) == ".ZIP";
+}
+
+FileResult ExtractWithArchivator(const std::string& archive_file, const std::string& destination,
+                                 std::string& error_text, TLastErrorText& last_error,
+                                 const TArchivatorList* archivators) {
+  error_text.clear();
+  FileResult result;
+  const auto dot = archive_file.rfind('.');
+  const auto slash = archive_file.rfind('/');
+  const std::string extension =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash)
+          ? std::string()
+          : archive_file.substr(dot + 1);
+  const int index = archivators ? archivators->FindItemWithExtention(extension) : -1;
+  if (::access(archive_file.c_str(), F_OK) != 0) {
+    result = FileResult::FromError(errno);
+  } else if (index < 0) {
+    result = FileResult::FromError(ENOTSUP);
+  } else {
+    TArchivatorItem archivator = (*archivators)[index];
+    const bool extracted = archivator.ExtractFile(archive_file, destination);
+    error_text = archivator.LastError;
+    last_error.Set(error_text);
+    if (extracted) return FileResult::Success();
+    result = FileResult::Failure(EIO, error_text);
+  }
+  last_error.Set(result);
+  return result;
+}
+
 }  // namespace
 
 FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& archive_name,
@@ -197,8 +230,7 @@ FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& arch
   error_text.clear();
   FileResult result;
   const auto source = EntryReader::Open(archive_folder, archive_name, result);
-  if (source && (archive_name.size() <= 4 ||
-                 UpperCaseAscii(archive_name.substr(archive_name.size() - 4)) != ".ZIP"))
+  if (source && !IsZipArchiveName(archive_name))
     result = FileResult::FromError(ENOTSUP);  // an external archiver's archive
   if (!source || !result.ok()) {
     last_error.Set(result);
@@ -224,7 +256,11 @@ FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& arch
 }
 
 FileResult UnzipFile(const std::string& archive_file, const std::string& destination,
-                     std::string& error_text, TLastErrorText& last_error) {
+                     std::string& error_text, TLastErrorText& last_error,
+                     const TArchivatorList* archivators) {
+  if (!IsZipArchiveName(archive_file)) {
+    return ExtractWithArchivator(archive_file, destination, error_text, last_error, archivators);
+  }
   const auto split = [](const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::pair<std::string, std::string>(".", path)

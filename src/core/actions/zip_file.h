@@ -5,14 +5,16 @@
 #include <string_view>
 
 #include "core/actions/last_error_text.h"
+#include "core/naming/archivator_item.h"
 #include "core/settings/settings.h"
 #include "platform/file_result.h"
 #include "platform/folder_handle.h"
 
 namespace bramble {
 
+class TArchivatorList;
+
 // The messages of the packing step, as records show them.
-inline constexpr std::string_view kArchivatorNotFoundText = "Archivator %s not found.";
 inline constexpr std::string_view kZipSizeLimitText =
     "Internal Archivator cannot ZIP files with size more than 2Gb. Use an external archivators.";
 inline constexpr std::string_view kArchiveBiggerText =
@@ -24,26 +26,31 @@ inline constexpr std::string_view kAlreadyArchivedText = "It's already archived.
 // under a temporary name, given the file's times and only then renamed into place, so a half
 // archive never stands under the final name; an existing archive is replaced only with `replace`.
 // On success `archive_name` is the archive's name. Nothing is packed for a do-not-zip file (the
-// result is EALREADY without texts). With UseExternalArchivator on, no archiver is selected:
-// `error_text` and the last-error text become "Archivator  not found.". A failure of the ZIP
-// writer leaves its message in `error_text` and the system's message (empty when it has none) in
-// `last_error`. A file that changed while it was packed gives no archive.
+// result is EALREADY without texts). With UseExternalArchivator on (and not switched off for the
+// process) the selected external archiver packs instead (see ZipWithArchivator); a stop request
+// ends it. A failure of the ZIP writer leaves its message in `error_text` and the system's
+// message (empty when it has none) in `last_error`. A file that changed while it was packed gives
+// no archive.
 FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const std::string& name,
                    const FolderHandle& archive_folder, std::string& archive_name,
-                   std::string& error_text, TLastErrorText& last_error, bool replace = false);
+                   std::string& error_text, TLastErrorText& last_error, bool replace = false,
+                   const TStopRequested& stop_requested = {});
 
 // Unpacks the first entry of the ZIP archive `archive_name` of `archive_folder` into
 // `target_folder`, under the archive's name without its last four characters (".zip"); an
 // existing file there is replaced, atomically. Archives of external archivers (another
-// extension) cannot be unpacked yet: ENOTSUP. A damaged archive, a missing one or a file that
-// cannot be written fails with the reason in `error_text` and `last_error`.
+// extension) are unpacked by the path form below: ENOTSUP here. A damaged archive, a missing one or
+// a file that cannot be written fails with the reason in `error_text` and `last_error`.
 FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& archive_name,
                      const FolderHandle& target_folder, std::string& error_text,
                      TLastErrorText& last_error);
 
 // The same for paths as a restore has them: the archive and the former path of the file, whose
-// folder receives it.
+// folder receives it. An archive of another extension is unpacked by the definition of
+// `archivators` with that extension (none: ENOTSUP); its LastError becomes `error_text` and the
+// last-error text, and success means that `destination` exists afterwards.
 FileResult UnzipFile(const std::string& archive_file, const std::string& destination,
-                     std::string& error_text, TLastErrorText& last_error);
+                     std::string& error_text, TLastErrorText& last_error,
+                     const TArchivatorList* archivators = nullptr);
 
 }  // namespace bramble

@@ -10,13 +10,13 @@ class TKeepFileItem;
 // The planned target of `source_path` (a file below `walked_folder`, the folder the run walks):
 // the job's Destination followed by the path below the walked folder, or by "/" and the bare name
 // when KeepSubfoldersStructure is off; then the destination formatter step. Empty when the job
-// has no Destination.
+// has neither a Destination nor a formatter.
 std::string PlannedTarget(const TKeepFileItem& job, const std::string& walked_folder,
                           const std::string& source_path, const std::string& name);
 
 // The destination formatter step: a job with a DestinationFileNameFormatter takes its target from
-// the formatter's expansion (Destination, "/", expansion when Destination is set). The formatters
-// are not in this build yet: the target stays as planned.
+// the formatter's expansion of the planned target, behind Destination and "/" when Destination is
+// set. The result may be unusable (see IsBadFormattedPath); the move or copy then fails.
 std::string ApplyDestinationFormatter(const TKeepFileItem& job, std::string target);
 
 }  // namespace bramble

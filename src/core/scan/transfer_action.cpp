@@ -20,6 +20,9 @@ namespace {
 
 // What a job without a destination folder has to say when it moves or copies.
 constexpr std::string_view kNoDestinationText = "No destination folder is set.";
+// A target that is not absolute (a relative destination, or a formatter that gives none) would be
+// taken relative to wherever the program happens to run.
+constexpr std::string_view kRelativeTargetText = "The target path is not absolute: ";
 
 struct TTransferWords {
   int shown;
@@ -53,6 +56,12 @@ FileResult Refuse(TActionStep& step, FileResult failure) {
   return failure;
 }
 
+// An external archiver still running when the job is stopped is ended.
+TStopRequested StopRequested(const TActionStep& step) {
+  const TScanFolderThread* worker = &step.worker;
+  return [worker] { return worker->Terminated(); };
+}
+
 // A link holds nothing to pack; a do-not-zip file is not packed either.
 bool Packs(const TActionStep& step) {
   return step.file.info.kind == EntryKind::kFile && !IsDontZipFile(step.settings, step.file.name);
@@ -70,6 +79,11 @@ TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferW
     result.status = Refuse(step, FileResult::Failure(EINVAL, std::string(kNoDestinationText)));
     return result;
   }
+  if (!step.target.starts_with('/')) {
+    result.status =
+        Refuse(step, FileResult::Failure(EINVAL, std::string(kRelativeTargetText) + step.target));
+    return result;
+  }
   const TTargetPath place = SplitTarget(step.target);
   target_folder =
       OpenTargetFolder(step.worker.WalkedFolder(), step.job.Destination(), place.folder);
@@ -78,9 +92,11 @@ TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferW
     return result;
   }
   const TTargetFolder target{*target_folder, place.folder};
-  TTransferOptions options{step.job.IgnoreReadOnly(), step.job.RewriteExists(), pack};
+  TTransferOptions options{step.job.IgnoreReadOnly(), step.job.RewriteExists(), pack,
+                           StopRequested(step)};
   result = call(step.source, target, place.name, options, step.settings, step.worker.LastErrorText);
-  if (!result.ok() && pack) {
+  // A job stopped while its archiver ran leaves the file where it is.
+  if (!result.ok() && pack && !step.worker.Terminated()) {
     WriteArchiverMessage(step, result.error_text);
     options.pack = false;
     result =
@@ -149,7 +165,7 @@ TAttempt ArchiveAttempt(TActionStep& step) {
   if (!Packs(step)) return TAttempt::kDone;
   const TTransferResult result =
       ArchiveInPlace(step.source, step.job.IgnoreReadOnly(), step.job.RewriteExists(),
-                     step.settings, step.worker.LastErrorText);
+                     step.settings, step.worker.LastErrorText, StopRequested(step));
   if (!result.ok()) {
     WriteArchiverMessage(step, result.error_text);
     ++step.worker.Counters().FCountErr;

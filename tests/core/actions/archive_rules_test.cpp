@@ -1,4 +1,5 @@
 #include "core/actions/archive_rules.h"
+#include "core/naming/external_packing.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,17 @@ TEST(IsDontZipFile, FlagsFollowTheListPositionsAndTheSwitch) {
 }
 
 TEST(ArchiveExtension, ZipUnlessAnExternalArchiverIsChosen) {
+  ResetExternalPacking();
   Settings settings;
   EXPECT_EQ(ArchiveExtension(settings), ".zip");
   settings.UseExternalArchivator = true;
-  EXPECT_EQ(ArchiveExtension(settings), "");  // none can be selected yet
+  EXPECT_EQ(ArchiveExtension(settings), "");  // none is selected
+  settings.ExternalArchivatorName = "Seven";
+  settings.ExternalArchivatorExtension = "7z";
+  EXPECT_EQ(ArchiveExtension(settings), ".7z");
+  SwitchOffExternalPacking();
+  EXPECT_EQ(ArchiveExtension(settings), ".zip");
+  ResetExternalPacking();
 }
 
 TEST(NumberedName, NumberGoesBeforeTheExtension) {

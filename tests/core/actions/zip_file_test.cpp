@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "core/naming/external_packing.h"
 #include "support/file_checks.h"
 #include "support/scratch_mount.h"
 #include "support/temp_dir.h"
@@ -97,7 +98,7 @@ TEST_F(ZipFileTest, ReplacesAnExistingArchiveOnlyWhenAsked) {
   EXPECT_EQ(ReadArchive(temp / "work/f.txt.zip").at(0).content, "new");
 }
 
-TEST_F(ZipFileTest, DoNotZipFilesAndExternalArchiversPackNothing) {
+TEST_F(ZipFileTest, DoNotZipFilesAndAMissingExternalArchiverPackNothing) {
   temp.WriteFile("work/photo.jpg", "jpeg");
   temp.WriteFile("work/doc.txt", "text");
   const auto work = OpenFolder(temp / "work");
@@ -112,6 +113,12 @@ TEST_F(ZipFileTest, DoNotZipFilesAndExternalArchiversPackNothing) {
   EXPECT_EQ(error_text, "Archivator  not found.");
   EXPECT_EQ(last_error.Text(), "Archivator  not found.");
   EXPECT_EQ(ListNames(temp / "work"), (std::vector<std::string>{"doc.txt", "photo.jpg"}));
+
+  // The process has switched external packing off: the built-in ZIP packs from now on.
+  EXPECT_TRUE(ExternalPackingSwitchedOff());
+  EXPECT_TRUE(ZipFile(settings, work, "doc.txt", work, archive, error_text, last_error).ok());
+  EXPECT_EQ(archive, "doc.txt.zip");
+  ResetExternalPacking();
 }
 
 TEST_F(ZipFileTest, AFullFileSystemLeavesNoArchiveAndNoTemporaryFile) {

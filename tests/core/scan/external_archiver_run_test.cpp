@@ -1,0 +1,119 @@
+// Runs that pack through an external archiver: Debian's 7-Zip as the settings select it, and a
+// restore of what it packed.
+
+#include "core/actions/zip_file.h"
+#include "core/naming/archivator_list.h"
+#include "core/naming/external_packing.h"
+#include "core/naming/find_archivators.h"
+#include "core/scan/file_action_fixture.h"
+#include "support/file_checks.h"
+
+#include <sys/stat.h>
+
+namespace bramble::testing {
+namespace {
+
+class ExternalArchiverRunTest : public FileActionRunTest {
+ protected:
+  void SetUp() override {
+    ResetExternalPacking();
+    FindArchivators(archivators);
+    const int seven = archivators.FindItemWithExtention("7z");
+    if (seven < 0) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
+    const TArchivatorItem& item = archivators[seven];
+    settings.UseExternalArchivator = true;
+    settings.ExternalArchivatorName = item.Name;
+    settings.ExternalArchivatorFileName = item.ExePath;
+    settings.ExternalArchivatorExtension = item.Extension;
+    settings.ExternalArchivatorAddCommand = item.AddFileCommand;
+    settings.ExternalArchivatorExtractCommand = item.ExtractCommand;
+    UseSettings();
+    job.SetZiping(true);
+  }
+  void TearDown() override { ResetExternalPacking(); }
+
+  TArchivatorList archivators;
+};
+
+TEST_F(ExternalArchiverRunTest, AMoveAndZipPacksOddNamesThatARestoreUnpacksAgain) {
+  const std::vector<std::string> names = {"two words.txt", "-rf", "it's \"quoted\"; $(id).txt"};
+  for (const std::string& name : names) File(name, kOld, std::string(4000, name[0]));
+
+  RunAction(TKeepFileAction::afMove);
+
+  std::vector<std::string> expected;
+  for (const std::string& name : names) {
+    const std::string archive = dest + "/" + name + ".7z";
+    ASSERT_TRUE(Exists(archive)) << archive;
+    expected.push_back(
+        Packed("Moved & Zip", work + "/" + name, archive, 4000, LStat(archive).st_size));
+  }
+  EXPECT_EQ(Middle(), Sorted(expected));
+  EXPECT_EQ(ListNames(work), std::vector<std::string>{});
+
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string error_text;
+    TLastErrorText last_error;
+    const FileResult restored = UnzipFile(dest + "/" + name + ".7z", work + "/" + name, error_text,
+                                          last_error, &archivators);
+    EXPECT_TRUE(restored.ok()) << restored.message;
+    EXPECT_EQ(dir.ReadFile("work/" + name), std::string(4000, name[0]));
+  }
+}
+
+TEST_F(ExternalArchiverRunTest, ACopyAndZipArchiveIsRestoredBeside) {
+  const std::string source = File("data.csv", kOld, std::string(5000, 'd'));
+  RunAction(TKeepFileAction::afCopy);
+  ASSERT_TRUE(Exists(dest + "/data.csv.7z"));
+  ::unlink(source.c_str());
+  std::string error_text;
+  TLastErrorText last_error;
+  EXPECT_TRUE(UnzipFile(dest + "/data.csv.7z", source, error_text, last_error, &archivators).ok());
+  EXPECT_EQ(dir.ReadFile("work/data.csv"), std::string(5000, 'd'));
+  // Without a definition for its extension the archive cannot be unpacked.
+  TArchivatorList none;
+  EXPECT_EQ(UnzipFile(dest + "/data.csv.7z", source, error_text, last_error, &none).error, ENOTSUP);
+}
+
+TEST_F(ExternalArchiverRunTest, AMissingArchiverMovesUnpackedAndTheBuiltInZipTakesOver) {
+  settings.ExternalArchivatorFileName = dir / "no-such-folder";
+  UseSettings();
+  const std::string first = File("a.txt", kOld, std::string(3000, 'a'));
+  RunAction(TKeepFileAction::afMove);
+  const std::string message = "Archivator " + dir / "no-such-folder/" +
+                              settings.ExternalArchivatorAddCommand.substr(
+                                  0, settings.ExternalArchivatorAddCommand.find(' ')) +
+                              " not found.";
+  EXPECT_EQ(Middle(),
+            Sorted({Record("Error", message), Done("Moved", first, dest + "/a.txt", 3000)}));
+  EXPECT_TRUE(ExternalPackingSwitchedOff());
+
+  records.clear();
+  const std::string second = File("b.txt", kOld, std::string(3000, 'b'));
+  RunAction(TKeepFileAction::afMove);
+  EXPECT_TRUE(Exists(dest + "/b.txt.zip"));
+}
+
+TEST_F(ExternalArchiverRunTest, AStopEndsARunningArchiverAndTheFileStays) {
+  const std::string started = dir / "archiver-started";
+  const std::string archiver = dir.WriteFile(
+      "bin/hangs", "#!/bin/sh\necho half > \"$1\"; touch '" + started + "'; sleep 60\n");
+  ::chmod(archiver.c_str(), 0755);
+  settings.ExternalArchivatorFileName = dir / "bin";
+  settings.ExternalArchivatorAddCommand = "hangs %1 %2";
+  UseSettings();
+  const std::string source = File("a.txt", kOld, std::string(3000, 'a'));
+  job.SetDoIt(TKeepFileAction::afMove);
+  job.SimplyStart();
+  ASSERT_TRUE(loop.ServeUntil([&] { return Exists(started); }, std::chrono::seconds(60)));
+  job.Stop();
+  ASSERT_TRUE(ServeUntilEnded());
+
+  EXPECT_EQ(dir.ReadFile("work/a.txt"), std::string(3000, 'a'));
+  EXPECT_EQ(ListNames(dest), std::vector<std::string>{});  // no half archive, no moved file
+  EXPECT_EQ(records.back(), Finished());
+}
+
+}  // namespace
+}  // namespace bramble::testing
