@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/actions/archive_rules.h"
 #include "core/actions/free_name.h"
@@ -106,14 +107,23 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
   return FileResult::Success();
 }
 
+std::function<void()>& SameFileHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 // The target already holds the source's content: nothing is copied; a move only lets the source
-// go.
+// go, and only while its name still means the file that was compared.
 TTransferResult KeepSameFile(TPackFor kind, const TActionFile& source, const EntryInfo& info,
                              const FolderHandle& target_folder, const std::string& folder_path,
                              const std::string& existing, TTransferResult result,
                              TLastErrorText& last_error) {
   FileResult deleted = FileResult::Success();
-  if (kind != TPackFor::kCopy) deleted = DeleteEntry(source.folder, source.name, true);
+  if (kind != TPackFor::kCopy) {
+    if (SameFileHook()) SameFileHook()();
+    deleted = CheckSourceUnchanged(source, info);
+    if (deleted.ok()) deleted = DeleteEntry(source.folder, source.name, true);
+  }
   SetEntryTimes(target_folder, existing, info.times);
   if (!deleted.ok()) return Fail(result, deleted, last_error);
   result.target = JoinPath(folder_path, existing);
@@ -239,6 +249,10 @@ TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only,
   result.packed = true;
   result.target = JoinPath(folder_path, name);
   return result;
+}
+
+void SetSameFileHookForTesting(std::function<void()> hook) {
+  SameFileHook() = std::move(hook);
 }
 
 FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,

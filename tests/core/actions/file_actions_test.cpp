@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -78,6 +79,47 @@ TEST_F(FileActions, ATargetWithTheSameContentIsReusedAndGetsTheSourcesTimes) {
   ASSERT_TRUE(moved.ok());
   EXPECT_FALSE(Exists(source.path));
   EXPECT_EQ(ListNames(temp / "dest"), std::vector<std::string>{"a.txt"});
+}
+
+// Between the byte comparison that finds the target to be the source's twin and the removal of
+// the source, the source's name may come to mean other data: that data must stay.
+TEST_F(FileActions, TheSameFileRuleNeverDeletesWhatTookTheSourcesPlace) {
+  struct Case {
+    const char* what;
+    bool archive;  // an archive in place whose archive name holds the source's bytes
+    void (*change)(const TempDir& dir, const std::string& source);
+    const char* left;  // what the source's name must still hold
+  };
+  const auto rename_over = [](const TempDir& dir, const std::string& source) {
+    ASSERT_EQ(::rename(dir.WriteFile("other.txt", "another file").c_str(), source.c_str()), 0);
+  };
+  const auto append = [](const TempDir&, const std::string& source) {
+    std::FILE* file = std::fopen(source.c_str(), "a");
+    ASSERT_NE(file, nullptr);
+    std::fputs(" and more", file);
+    std::fclose(file);
+  };
+  for (const Case& c : {Case{"move, renamed over", false, rename_over, "another file"},
+                        Case{"move, written to", false, append, "same bytes and more"},
+                        Case{"archive, renamed over", true, rename_over, "another file"},
+                        Case{"archive, written to", true, append, "same bytes and more"}}) {
+    SCOPED_TRACE(c.what);
+    const TActionFile source = Old("a.txt", "same bytes");
+    const std::string twin = c.archive ? "work/a.txt.zip" : "dest/a.txt";
+    temp.WriteFile(twin, "same bytes");
+    SetSameFileHookForTesting([&] { c.change(temp, source.path); });
+
+    const TTransferResult result =
+        c.archive ? ArchiveInPlace(source, false, false, settings, last_error)
+                  : MoveFileTo(source, temp / "dest/a.txt", {}, settings, last_error);
+    SetSameFileHookForTesting(nullptr);
+
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(temp.ReadFile("work/a.txt"), c.left);
+    EXPECT_EQ(temp.ReadFile(twin), "same bytes");
+    ::unlink(source.path.c_str());
+    ::unlink((temp / twin).c_str());
+  }
 }
 
 TEST_F(FileActions, RewriteReplacesAReadOnlyTarget) {
