@@ -107,6 +107,17 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
   return FileResult::Success();
 }
 
+// The copy keeps the read-only attribute the source had before it was cleared. Only the owner's
+// write right goes again: the rest of the mode is what the copy was allowed to keep (a copy that
+// could not take over the owner has no set-ID bits, and must not get them back here).
+void RestoreReadOnly(const FolderHandle& folder, const std::string& name, mode_t before) {
+  constexpr mode_t kOwnerWrite = 0200;
+  if (before & kOwnerWrite) return;
+  EntryInfo copied;
+  if (ReadEntryInfo(folder, name, copied).ok() && copied.kind == EntryKind::kFile)
+    SetEntryMode(folder, name, copied.mode & ~kOwnerWrite);
+}
+
 std::function<void()>& SameFileHook() {
   static std::function<void()> hook;
   return hook;
@@ -169,8 +180,7 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
             ? MoveEntry(source.folder, source.name, target.folder, name, options.rewrite)
             : CopyEntry(source.folder, source.name, target.folder, name, options.rewrite);
     if (!done.ok()) return Fail(result, done, last_error);
-    // The copy keeps the mode the source had before its read-only attribute was cleared.
-    if (options.ignore_read_only) SetEntryMode(target.folder, name, info.mode);
+    if (options.ignore_read_only) RestoreReadOnly(target.folder, name, info.mode);
   }
   result.target = JoinPath(target.path, name);
   return result;

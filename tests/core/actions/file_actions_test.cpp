@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "support/file_checks.h"
+#include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -143,6 +144,26 @@ TEST_F(FileActions, ClearingReadOnlyStillGivesTheTargetTheSourcesMode) {
     ASSERT_TRUE(result.ok()) << result.status.message;
     EXPECT_EQ(ModeOf(target), 0440u);
   }
+}
+
+TEST_F(FileActions, ClearingReadOnlyGivesBackNoSetIdBitTheCopyCouldNotKeep) {
+  if (!testing::CanRunAsNobody()) GTEST_SKIP() << "dropping to another user needs root";
+  const TActionFile program = Old("program", "#!/bin/sh\n", 0555);
+  ASSERT_EQ(::chown(program.path.c_str(), 4242, 4242), 0);
+  ASSERT_EQ(::chmod(program.path.c_str(), 04555), 0);
+  ASSERT_EQ(::mkdir((temp / "dest").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((temp / "dest").c_str(), 0777), 0);
+  const auto dest = OpenFolder(temp / "dest");
+  TTransferResult result;
+  {
+    // A user's copy job: the copy is the user's own, so a set-user-ID bit would be theirs.
+    testing::ScopedUnprivilegedFileAccess unprivileged;
+    result = CopyFileInto(program, {dest, temp / "dest"}, "program", {.ignore_read_only = true},
+                          settings, last_error);
+  }
+  ASSERT_TRUE(result.ok()) << result.status.message;
+  EXPECT_EQ(LStat(temp / "dest/program").st_uid, 65534u);
+  EXPECT_EQ(ModeOf(temp / "dest/program"), 0555u);
 }
 
 TEST_F(FileActions, PackedMovesAndCopiesGiveAnArchiveWithTheSourcesTimes) {
