@@ -191,6 +191,25 @@ TEST_F(FileActions, PackedMovesAndCopiesGiveAnArchiveWithTheSourcesTimes) {
   EXPECT_EQ(temp.ReadFile("dest/photo.JPG"), text);
 }
 
+TEST_F(FileActions, EveryWayOfPackingKeepsAPrivateFilePrivate) {
+  enum class Kind { kArchiveInPlace, kMove, kCopy };
+  for (Kind kind : {Kind::kArchiveInPlace, Kind::kMove, Kind::kCopy}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const TActionFile diary = Old("diary.txt", std::string(20000, 'd'), 0600);
+    ASSERT_EQ(::chown(diary.path.c_str(), 4242, 4242), 0);
+    const TTransferResult result = kind == Kind::kArchiveInPlace
+                                       ? ArchiveInPlace(diary, false, true, settings, last_error)
+                                       : (kind == Kind::kMove ? MoveFileTo : CopyFileTo)(
+                                             diary, temp / "dest/diary.txt",
+                                             {.rewrite = true, .pack = true}, settings, last_error);
+    ASSERT_TRUE(result.ok()) << result.status.message;
+    ASSERT_TRUE(result.packed);
+    EXPECT_EQ(LStat(result.target).st_uid, 4242u);
+    EXPECT_EQ(ModeOf(result.target), 0600u);
+    ::unlink(result.target.c_str());
+  }
+}
+
 TEST_F(FileActions, AnArchiveBiggerThanTheFileIsTakenBackAndTheSourceStays) {
   const TActionFile tiny = Old("tiny.txt", "x");
   const TTransferResult result =
