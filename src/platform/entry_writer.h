@@ -36,6 +36,9 @@ class EntryWriter {
 
   // Gives the file its source's rights, as GiveSourceAccess does; `mode` is the mode to commit.
   FileResult TakeAccessFrom(const EntryReader& source, MadeAs kind, mode_t& mode);
+  // Gives the file to `owner` and `group` where the process may give files away; elsewhere it
+  // stays the writer's, which is no failure.
+  void GiveTo(uid_t owner, gid_t group);
 
   // Gives the file `mode` (nullopt: what a new file gets under the process's umask) and, when
   // given, the times; flushes it, checks the close and renames it to `name` (over an existing
@@ -51,5 +54,8 @@ class EntryWriter {
   std::string temp_;  // empty once committed
   int error_ = 0;
 };
+
+// The mode a new file asking for `mode` gets under the process's umask.
+mode_t ModeUnderUmask(mode_t mode);
 
 }  // namespace bramble

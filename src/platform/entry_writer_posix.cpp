@@ -82,6 +82,12 @@ FileResult EntryWriter::TakeAccessFrom(const EntryReader& source, MadeAs kind, m
   return given;
 }
 
+void EntryWriter::GiveTo(uid_t owner, gid_t group) {
+  if (error_ == 0 && ::fchown(fd_, owner, group) != 0) {
+    // not a privileged process: the file stays the writer's
+  }
+}
+
 FileResult EntryWriter::Commit(const std::string& name, bool replace, std::optional<mode_t> mode,
                                const std::optional<FileTimes>& times) {
   if (error_ == 0 && ::fchmod(fd_, mode ? *mode : NewFileMode()) != 0) error_ = errno;
@@ -99,6 +105,10 @@ FileResult EntryWriter::Commit(const std::string& name, bool replace, std::optio
     SyncFolder(*folder_);
   }
   return renamed;
+}
+
+mode_t ModeUnderUmask(mode_t mode) {
+  return mode & NewFileMode();
 }
 
 }  // namespace bramble
