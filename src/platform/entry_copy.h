@@ -12,8 +12,9 @@
 namespace bramble {
 
 // Copies `name` of `from` to `target` of `to`. The copy is written to a temporary file (mode 0600
-// while it is written), flushed, given the source's mode, times and, where allowed, owner, its
-// size compared with the source's, and then renamed to `target`; the target folder is flushed.
+// while it is written), given its source's rights as GiveSourceAccess gives them (owner where
+// allowed, mode, user attributes, ACL) and its times, flushed, its size compared with the
+// source's, and then renamed to `target`; the target folder is flushed.
 // Without `replace` an existing target stays and the result is EEXIST. The source is read without
 // making it young. On failure the temporary file is removed.
 FileResult CopyEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,

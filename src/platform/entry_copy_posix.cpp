@@ -9,6 +9,7 @@
 
 #include "platform/entry_ops.h"
 #include "platform/entry_reader.h"
+#include "platform/source_access.h"
 #include "platform/temp_entry.h"
 #include "platform/timespec.h"
 
@@ -78,14 +79,11 @@ FileResult FillCopy(const EntryReader& source, int out) {
   std::uint64_t copied = 0;
   if (!CopyData(source, out, copied)) return FileResult::FromError(errno);
   const EntryInfo& from = source.Opened();
-  // The owner before the mode: a change of owner clears set-user-ID bits. Only a privileged
-  // process may give a file away, so a refusal is no failure.
-  if (::fchown(out, from.owner, from.group) != 0) {
-  }
+  mode_t mode = 0;
+  if (auto given = GiveSourceAccess(source, out, MadeAs::kCopy, mode); !given.ok()) return given;
   const struct timespec stamps[2] = {ToTimespec(from.times.last_access),
                                      ToTimespec(from.times.last_write)};
-  if (::fchmod(out, from.mode) != 0 || ::futimens(out, stamps) != 0 || ::fsync(out) != 0)
-    return FileResult::FromError(errno);
+  if (::futimens(out, stamps) != 0 || ::fsync(out) != 0) return FileResult::FromError(errno);
   struct stat written {};
   if (::fstat(out, &written) != 0) return FileResult::FromError(errno);
   if (copied != from.size || static_cast<std::uint64_t>(written.st_size) != from.size)

@@ -19,8 +19,9 @@ enum class EntryKind { kFile, kLink, kFolder, kOther };
 
 struct EntryInfo {
   EntryKind kind = EntryKind::kOther;
-  std::uint64_t size = 0;  // a link's own size: the length of its text
-  mode_t mode = 0;         // permission bits only
+  std::uint64_t size = 0;   // a link's own size: the length of its text
+  mode_t mode = 0;          // permission bits only
+  std::uint64_t links = 0;  // the names it has (hard links)
   uid_t owner = 0;
   gid_t group = 0;
   dev_t device = 0;

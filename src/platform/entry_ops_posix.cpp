@@ -86,6 +86,7 @@ FileResult ReadEntryInfo(const FolderHandle& folder, const std::string& name, En
   info.kind = KindOf(entry.stx_mode);
   info.size = entry.stx_size;
   info.mode = entry.stx_mode & 07777;
+  info.links = entry.stx_nlink;
   info.owner = entry.stx_uid;
   info.group = entry.stx_gid;
   info.device = makedev(entry.stx_dev_major, entry.stx_dev_minor);

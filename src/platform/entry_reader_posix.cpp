@@ -72,6 +72,7 @@ std::optional<EntryReader> EntryReader::Open(const FolderHandle& folder, const s
   opened.kind = EntryKind::kFile;
   opened.size = static_cast<std::uint64_t>(entry.st_size);
   opened.mode = entry.st_mode & 07777;
+  opened.links = entry.st_nlink;
   opened.owner = entry.st_uid;
   opened.group = entry.st_gid;
   opened.device = entry.st_dev;

@@ -4,12 +4,15 @@
 
 #include <sys/types.h>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/entry_reader.h"
 #include "platform/file_result.h"
 #include "platform/file_times.h"
 #include "platform/folder_handle.h"
+#include "platform/source_access.h"
 
 namespace bramble {
 
@@ -27,6 +30,15 @@ class EntryWriter {
 
   // Appends all of `data`; the first failure is kept and returned by Commit.
   bool Write(const void* data, std::size_t size);
+  // Writes all of `data` at `offset`, for writers that go back to fill in a header; false with
+  // errno, and the failure is kept as for Write.
+  bool WriteAt(const void* data, std::size_t size, std::uint64_t offset);
+
+  // Gives the file its source's rights, as GiveSourceAccess does; `mode` is the mode to commit.
+  FileResult TakeAccessFrom(const EntryReader& source, MadeAs kind, mode_t& mode);
+  // Gives the file to `owner` and `group` where the process may give files away; elsewhere it
+  // stays the writer's, which is no failure.
+  void GiveTo(uid_t owner, gid_t group);
 
   // Gives the file `mode` (nullopt: what a new file gets under the process's umask) and, when
   // given, the times; flushes it, checks the close and renames it to `name` (over an existing
@@ -42,5 +54,8 @@ class EntryWriter {
   std::string temp_;  // empty once committed
   int error_ = 0;
 };
+
+// The mode a new file asking for `mode` gets under the process's umask.
+mode_t ModeUnderUmask(mode_t mode);
 
 }  // namespace bramble

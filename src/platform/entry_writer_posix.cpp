@@ -58,6 +58,36 @@ bool EntryWriter::Write(const void* data, std::size_t size) {
   return error_ == 0;
 }
 
+bool EntryWriter::WriteAt(const void* data, std::size_t size, std::uint64_t offset) {
+  const char* bytes = static_cast<const char*>(data);
+  while (error_ == 0 && size > 0) {
+    const ssize_t written = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      error_ = errno;
+      break;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+    offset += static_cast<std::uint64_t>(written);
+  }
+  if (error_ != 0) errno = error_;
+  return error_ == 0;
+}
+
+FileResult EntryWriter::TakeAccessFrom(const EntryReader& source, MadeAs kind, mode_t& mode) {
+  if (error_ != 0) return FileResult::FromError(error_);
+  const FileResult given = GiveSourceAccess(source, fd_, kind, mode);
+  if (!given.ok()) error_ = given.error;
+  return given;
+}
+
+void EntryWriter::GiveTo(uid_t owner, gid_t group) {
+  if (error_ == 0 && ::fchown(fd_, owner, group) != 0) {
+    // not a privileged process: the file stays the writer's
+  }
+}
+
 FileResult EntryWriter::Commit(const std::string& name, bool replace, std::optional<mode_t> mode,
                                const std::optional<FileTimes>& times) {
   if (error_ == 0 && ::fchmod(fd_, mode ? *mode : NewFileMode()) != 0) error_ = errno;
@@ -75,6 +105,10 @@ FileResult EntryWriter::Commit(const std::string& name, bool replace, std::optio
     SyncFolder(*folder_);
   }
   return renamed;
+}
+
+mode_t ModeUnderUmask(mode_t mode) {
+  return mode & NewFileMode();
 }
 
 }  // namespace bramble

@@ -1,6 +1,7 @@
 #include "platform/entry_copy.h"
 
 #include <gtest/gtest.h>
+#include <linux/posix_acl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -18,6 +20,8 @@
 namespace bramble {
 namespace {
 
+using testing::AclValue;
+using testing::Attribute;
 using testing::BackDate;
 using testing::Exists;
 using testing::ListNames;
@@ -25,10 +29,18 @@ using testing::LStat;
 using testing::ModeOf;
 using testing::OpenFolder;
 using testing::ScratchMount;
+using testing::SetAttribute;
 using testing::TempDir;
 
 constexpr time_t kOldAccess = 1'000'000'000;  // 2001
 constexpr time_t kOldWrite = 1'100'000'000;   // 2004
+constexpr uid_t kOtherUser = 4242;            // the owner of the files of "another user"
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// A private file shared with one named user: the owning group is denied, but the mask (which the
+// mode's group bits show) lets the named user read. Mode bits alone would let the group in.
+const std::string kGroupDeniedAcl = AclValue(
+    {{ACL_USER_OBJ, 6}, {ACL_USER, 4, 65534}, {ACL_GROUP_OBJ, 0}, {ACL_MASK, 4}, {ACL_OTHER, 0}});
 
 std::string Pattern(std::size_t size, char seed) {
   std::string data(size, '\0');
@@ -101,6 +113,77 @@ TEST_P(EntryTransfer, MoveKeepsContentModeAndTimes) {
   }
   EXPECT_EQ(ListNames(temp / "dst"), std::vector<std::string>{"moved.txt"});
   EXPECT_EQ(temp.ReadFile("dst/moved.txt"), Pattern(200'000, 'b'));
+}
+
+TEST_P(EntryTransfer, CopiesAndMovesKeepTheAclAndUserAttributes) {
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move ? "move" : "copy");
+    const std::string source = OldFile("shared.txt", "for one user", 0600);
+    if (!SetAttribute(source, kAccessAcl, kGroupDeniedAcl) ||
+        !SetAttribute(source, "user.origin", "scanner"))
+      GTEST_SKIP() << "the work file system holds no ACLs or user attributes";
+    ASSERT_EQ(ModeOf(source), 0640u);
+    const auto acl = Attribute(source, kAccessAcl);  // as the kernel keeps it
+    const auto from = OpenFolder(temp / "src");
+    const auto to = OpenFolder(temp / "dst");
+
+    const FileResult result = move ? MoveEntry(from, "shared.txt", to, "shared.txt", false)
+                                   : CopyEntry(from, "shared.txt", to, "shared.txt", false);
+
+    ASSERT_TRUE(result.ok()) << result.message;
+    EXPECT_EQ(Attribute(temp / "dst/shared.txt", kAccessAcl), acl);
+    EXPECT_EQ(ModeOf(temp / "dst/shared.txt"), 0640u);
+    EXPECT_EQ(Attribute(temp / "dst/shared.txt", "user.origin"), "scanner");
+    ::unlink((temp / "dst/shared.txt").c_str());
+  }
+}
+
+TEST_P(EntryTransfer, ACopyGetsNoAclFromItsTargetFolder) {
+  const std::string inherited = AclValue(
+      {{ACL_USER_OBJ, 7}, {ACL_USER, 6, 65534}, {ACL_GROUP_OBJ, 5}, {ACL_MASK, 7}, {ACL_OTHER, 5}});
+  if (!SetAttribute(temp / "dst", "system.posix_acl_default", inherited))
+    GTEST_SKIP() << "the target file system holds no ACLs";
+  OldFile("private.txt", "mine", 0640);
+  const auto from = OpenFolder(temp / "src");
+  const auto to = OpenFolder(temp / "dst");
+
+  ASSERT_TRUE(CopyEntry(from, "private.txt", to, "private.txt", false).ok());
+
+  EXPECT_EQ(Attribute(temp / "dst/private.txt", kAccessAcl), std::nullopt);
+  EXPECT_EQ(ModeOf(temp / "dst/private.txt"), 0640u);
+}
+
+TEST_P(EntryTransfer, ACopyKeepsSetIdBitsOnlyWhereItKeepsTheOwnerAndGroup) {
+  if (!testing::CanRunAsNobody()) GTEST_SKIP() << "dropping to another user needs root";
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool by_nobody;  // the copy is made without the right to give files away
+    uid_t owner;     // the copy's
+    mode_t copied;
+  };
+  ASSERT_EQ(::chmod((temp / "dst").c_str(), 0777), 0);
+  for (const Case& c : {Case{"root copies a set-ID program", 06755, false, kOtherUser, 06755},
+                        Case{"a user copies a set-user-ID program", 04755, true, 65534, 0755},
+                        Case{"a user copies a set-group-ID program", 02755, true, 65534, 0755}}) {
+    SCOPED_TRACE(c.what);
+    const std::string source = OldFile("program", "#!/bin/sh\n", 0755);
+    ASSERT_EQ(::chown(source.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(source.c_str(), c.mode), 0);  // after the owner: a change clears set-ID
+    const auto from = OpenFolder(temp / "src");
+    const auto to = OpenFolder(temp / "dst");
+    FileResult result;
+    {
+      std::optional<testing::ScopedUnprivilegedFileAccess> unprivileged;
+      if (c.by_nobody) unprivileged.emplace();
+      result = CopyEntry(from, "program", to, "program", false);
+    }
+    ASSERT_TRUE(result.ok()) << result.message;
+    const struct stat copy = LStat(temp / "dst/program");
+    EXPECT_EQ(copy.st_uid, c.owner);
+    EXPECT_EQ(copy.st_mode & 07777, c.copied);
+    ::unlink((temp / "dst/program").c_str());
+  }
 }
 
 TEST_P(EntryTransfer, AnExistingTargetStaysUnlessReplacingWasAsked) {
@@ -242,6 +325,45 @@ TEST(EntryTransferLimits, AFullFileSystemLeavesTheSourceAndNoHalfFile) {
 
   EXPECT_EQ(temp.ReadFile("src/big"), content);
   EXPECT_TRUE(ListNames(temp / "small").empty());
+}
+
+// A file system without ACLs: the copy's group gets what the owning group had, never the mask.
+TEST(EntryTransferLimits, WhereTheAclCannotBeKeptTheGroupGetsOnlyItsOwnRights) {
+  TempDir temp;
+  ScratchMount plain(temp / "plain", "", "ramfs");
+  if (!plain.mounted()) GTEST_SKIP() << plain.reason();
+  struct Case {
+    const char* what;
+    std::string acl;
+    mode_t source_mode;  // its group bits are the mask
+    mode_t copied;
+  };
+  for (const Case& c :
+       {Case{"group denied", kGroupDeniedAcl, 0640, 0600}, Case{"group reads, a named user writes",
+                                                                AclValue({{ACL_USER_OBJ, 6},
+                                                                          {ACL_USER, 6, 65534},
+                                                                          {ACL_GROUP_OBJ, 4},
+                                                                          {ACL_MASK, 6},
+                                                                          {ACL_OTHER, 0}}),
+                                                                0660, 0640}}) {
+    SCOPED_TRACE(c.what);
+    for (bool move : {false, true}) {
+      const std::string source = temp.WriteFile("src/f", "data");
+      if (!SetAttribute(source, kAccessAcl, c.acl))
+        GTEST_SKIP() << "the work file system holds no ACLs";
+      ASSERT_EQ(ModeOf(source), c.source_mode);
+      const auto from = OpenFolder(temp / "src");
+      const auto to = OpenFolder(temp / "plain");
+
+      const FileResult result =
+          move ? MoveEntry(from, "f", to, "f", false) : CopyEntry(from, "f", to, "f", false);
+
+      ASSERT_TRUE(result.ok()) << result.message;
+      EXPECT_EQ(ModeOf(temp / "plain/f"), c.copied) << (move ? "move" : "copy");
+      ::unlink((temp / "plain/f").c_str());
+      ::unlink(source.c_str());
+    }
+  }
 }
 
 TEST(EntryTransferLimits, TheSameEntryIsNeverItsOwnTarget) {

@@ -4,8 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,6 +58,42 @@ inline std::vector<std::string> ListNames(const std::string& folder) {
   ::closedir(listing);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// One entry of an access ACL: its tag (ACL_USER_OBJ ... ACL_OTHER), rights and user or group.
+struct AclEntry {
+  std::uint16_t tag;
+  std::uint16_t perm;
+  std::uint32_t id = 0xffffffff;
+};
+
+// The system.posix_acl_access value of `entries`, as the kernel takes it (little-endian).
+inline std::string AclValue(std::initializer_list<AclEntry> entries) {
+  std::string value;
+  const auto put = [&](std::uint64_t number, int bytes) {
+    for (int i = 0; i < bytes; ++i) value += static_cast<char>(number >> (8 * i) & 0xff);
+  };
+  put(2, 4);  // the version
+  for (const AclEntry& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.perm, 2);
+    put(entry.id, 4);
+  }
+  return value;
+}
+
+// An extended attribute of an entry (never a link's target); nullopt when it has none.
+inline std::optional<std::string> Attribute(const std::string& path, const char* name) {
+  std::string value(65536, '\0');
+  const ssize_t size = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<std::size_t>(size));
+  return value;
+}
+
+// False where the file system holds no such attribute (no ACLs, no user attributes).
+inline bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+  return ::lsetxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
 }
 
 }  // namespace bramble::testing

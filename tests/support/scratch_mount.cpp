@@ -1,8 +1,8 @@
 #include "support/scratch_mount.h"
 
 #include <grp.h>
-#include <sys/mount.h>
 #include <sys/fsuid.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,13 +12,15 @@
 
 namespace bramble::testing {
 
-ScratchMount::ScratchMount(const std::string& folder, const std::string& size) : folder_(folder) {
+ScratchMount::ScratchMount(const std::string& folder, const std::string& size,
+                           const std::string& type)
+    : folder_(folder) {
   ::mkdir(folder.c_str(), 0755);
-  const std::string options = "size=" + size + ",mode=0755";
-  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+  const std::string options = (type == "ramfs" ? "" : "size=" + size + ",") + "mode=0755";
+  if (::mount(type.c_str(), folder.c_str(), type.c_str(), 0, options.c_str()) == 0) {
     mounted_ = true;
   } else {
-    reason_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    reason_ = "cannot mount a " + type + " here: " + std::strerror(errno);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A small tmpfs mounted on a test folder: a second file system (moves across file systems) and a
-// full one (size limits). Mounting needs root; tests skip with the reason when it is refused.
+// full one (size limits); or a ramfs, a file system without extended attributes (no ACLs).
+// Mounting needs root; tests skip with the reason when it is refused.
 
 #include <string>
 
@@ -8,8 +9,10 @@ namespace bramble::testing {
 
 class ScratchMount {
  public:
-  // Mounts a tmpfs of `size` (mount's syntax, e.g. "1m") on `folder`, creating the folder.
-  ScratchMount(const std::string& folder, const std::string& size);
+  // Mounts a tmpfs of `size` (mount's syntax, e.g. "1m"; a ramfs has no limit) on `folder`,
+  // creating the folder.
+  ScratchMount(const std::string& folder, const std::string& size,
+               const std::string& type = "tmpfs");
   ~ScratchMount();
   ScratchMount(const ScratchMount&) = delete;
   ScratchMount& operator=(const ScratchMount&) = delete;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/actions/archive_rules.h"
 #include "core/actions/free_name.h"
@@ -107,14 +108,34 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
   return FileResult::Success();
 }
 
+// The copy keeps the read-only attribute the source had before it was cleared. Only the owner's
+// write right goes again: the rest of the mode is what the copy was allowed to keep (a copy that
+// could not take over the owner has no set-ID bits, and must not get them back here).
+void RestoreReadOnly(const FolderHandle& folder, const std::string& name, mode_t before) {
+  constexpr mode_t kOwnerWrite = 0200;
+  if (before & kOwnerWrite) return;
+  EntryInfo copied;
+  if (ReadEntryInfo(folder, name, copied).ok() && copied.kind == EntryKind::kFile)
+    SetEntryMode(folder, name, copied.mode & ~kOwnerWrite);
+}
+
+std::function<void()>& SameFileHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 // The target already holds the source's content: nothing is copied; a move only lets the source
-// go.
+// go, and only while its name still means the file that was compared.
 TTransferResult KeepSameFile(TPackFor kind, const TActionFile& source, const EntryInfo& info,
                              const FolderHandle& target_folder, const std::string& folder_path,
                              const std::string& existing, TTransferResult result,
                              TLastErrorText& last_error) {
   FileResult deleted = FileResult::Success();
-  if (kind != TPackFor::kCopy) deleted = DeleteEntry(source.folder, source.name, true);
+  if (kind != TPackFor::kCopy) {
+    if (SameFileHook()) SameFileHook()();
+    deleted = CheckSourceUnchanged(source, info);
+    if (deleted.ok()) deleted = DeleteEntry(source.folder, source.name, true);
+  }
   SetEntryTimes(target_folder, existing, info.times);
   if (!deleted.ok()) return Fail(result, deleted, last_error);
   result.target = JoinPath(folder_path, existing);
@@ -160,8 +181,7 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
             ? MoveEntry(source.folder, source.name, target.folder, name, options.rewrite)
             : CopyEntry(source.folder, source.name, target.folder, name, options.rewrite);
     if (!done.ok()) return Fail(result, done, last_error);
-    // The copy keeps the mode the source had before its read-only attribute was cleared.
-    if (options.ignore_read_only) SetEntryMode(target.folder, name, info.mode);
+    if (options.ignore_read_only) RestoreReadOnly(target.folder, name, info.mode);
   }
   result.target = JoinPath(target.path, name);
   return result;
@@ -241,6 +261,10 @@ TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only,
   result.packed = true;
   result.target = JoinPath(folder_path, name);
   return result;
+}
+
+void SetSameFileHookForTesting(std::function<void()> hook) {
+  SameFileHook() = std::move(hook);
 }
 
 FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,

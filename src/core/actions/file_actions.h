@@ -4,6 +4,7 @@
 // path that could have been swapped for a link meanwhile; targets are full paths (a destination
 // the user chose). A failure sets the worker's last-error text and comes back with its errno.
 
+#include <functional>
 #include <string>
 
 #include "core/actions/last_error_text.h"
@@ -74,6 +75,10 @@ TTransferResult MoveFileInto(const TActionFile& source, const TTargetFolder& tar
 TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only, bool rewrite,
                                const Settings& settings, TLastErrorText& last_error,
                                const TStopRequested& stop_requested = {});
+
+// Tests only: called after a move or an archive in place found its target to be the source's twin
+// and before the source goes, so that a test can change the disk at that very moment.
+void SetSameFileHookForTesting(std::function<void()> hook);
 
 // Deletes the source; a read-only one only with `clear_read_only`.
 FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,

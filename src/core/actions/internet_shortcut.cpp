@@ -8,6 +8,8 @@
 #include "core/actions/ini_text.h"
 #include "core/text/text_utils.h"
 #include "platform/entry_ops.h"
+#include "platform/entry_reader.h"
+#include "platform/entry_writer.h"
 
 namespace bramble {
 namespace {
@@ -17,6 +19,8 @@ constexpr std::string_view kDescriptionSection = "Description";
 // More than any shortcut of ours; a bigger .url file is someone else's.
 constexpr std::size_t kLargestShortcut = 64 * 1024;
 constexpr mode_t kShortcutMode = 0644;
+// Execute, set-user-ID, set-group-ID and sticky: no shortcut of ours has any of them.
+constexpr mode_t kProgramBits = 07111;
 
 // Debian's inih cuts lines at 200 bytes unless its heap buffer may grow; a long path must not be
 // cut, or a live shortcut would look dead.
@@ -96,6 +100,28 @@ std::string FolderWithSlash(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Reads `name` when it is a file such as the system writes its shortcuts: a regular file of one
+// name, without execute or set-ID bits, small. ENOENT when nothing is there; EEXIST when
+// something else is, judged on the very file opened.
+FileResult ReadPlainFile(const FolderHandle& folder, const std::string& name, std::string& text) {
+  FileResult opened;
+  const auto file = EntryReader::Open(folder, name, opened);
+  if (!file) return opened.error == EINVAL ? FileResult::FromError(EEXIST) : opened;
+  const EntryInfo& info = file->Opened();
+  if (info.links != 1 || (info.mode & kProgramBits) != 0 || info.size > kLargestShortcut)
+    return FileResult::FromError(EEXIST);
+  text.resize(info.size);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const std::int64_t got = file->ReadAt(text.data() + done, text.size() - done, done);
+    if (got < 0) return FileResult::FromError(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  text.resize(done);
+  return FileResult::Success();
+}
+
 }  // namespace
 
 std::string ShortcutNameFor(const std::string& source_name) {
@@ -147,25 +173,31 @@ TInternetShortcut ParseInternetShortcut(std::string_view text) {
 }
 
 FileResult WriteInternetShortcut(const FolderHandle& folder, const std::string& shortcut_name,
-                                 const std::string& moved_path, const TShortcutLinkRules& rules) {
+                                 const std::string& moved_path, const TShortcutLinkRules& rules,
+                                 const EntryInfo& moved_file) {
   std::string existing;
-  const FileResult read = ReadSmallEntry(folder, shortcut_name, kLargestShortcut, existing);
+  const FileResult read = ReadPlainFile(folder, shortcut_name, existing);
   if (!read.ok() && read.error != ENOENT) return read;
-  EntryInfo info;
-  const mode_t mode =
-      read.ok() && ReadEntryInfo(folder, shortcut_name, info).ok() ? info.mode : kShortcutMode;
+  if (read.ok() && ParseInternetShortcut(existing).Program != kShortcutProgramMark)
+    return FileResult::FromError(EEXIST);
   const TInternetShortcut shortcut{ShortcutLinkTarget(moved_path, rules),
                                    std::string(kShortcutProgramMark), FileNameOf(moved_path)};
   std::string text;
   if (!InternetShortcutText(shortcut, existing, text)) return FileResult::FromError(EINVAL);
-  return WriteEntryAtomically(folder, shortcut_name, text, mode, true);
+  // A new file, never the one found there: what a user planted keeps nothing of its own.
+  FileResult result;
+  auto out = EntryWriter::Create(folder, result);
+  if (!out) return result;
+  out->Write(text.data(), text.size());
+  out->GiveTo(moved_file.owner, moved_file.group);
+  return out->Commit(shortcut_name, true, ModeUnderUmask(kShortcutMode), std::nullopt);
 }
 
 bool ReadOwnShortcut(const FolderHandle& folder, const std::string& name,
                      TInternetShortcut& shortcut) {
   if (!IsShortcutFileName(name)) return false;
   std::string text;
-  if (!ReadSmallEntry(folder, name, kLargestShortcut, text).ok()) return false;
+  if (!ReadPlainFile(folder, name, text).ok()) return false;
   shortcut = ParseInternetShortcut(text);
   return shortcut.Program == kShortcutProgramMark;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/entry_ops.h"
 #include "platform/file_result.h"
 #include "platform/folder_handle.h"
 
@@ -52,14 +53,19 @@ bool InternetShortcutText(const TInternetShortcut& shortcut, std::string_view ex
 TInternetShortcut ParseInternetShortcut(std::string_view text);
 
 // Writes the shortcut `shortcut_name` into `folder` for a file moved to `moved_path`: URL from
-// the rules, Program the mark, MovedFile the moved file's (or archive's) name. A file already
-// there keeps its other lines; a link or anything else that is no regular file is refused.
-// Written whole or not at all. EINVAL for names with line breaks, which no INI line can hold.
+// the rules, Program the mark, MovedFile the moved file's (or archive's) name. One of the system's
+// own shortcuts already there keeps its other lines; anything else there (another program's .url
+// file, a link, a program carrying the mark) is left alone and the result is EEXIST. The file is
+// always a new one of mode 0644 under the umask, given to the owner and group of `moved_file`
+// (as the walk found it) where the process may give files away, and written whole or not at
+// all. EINVAL for names with line breaks, which no INI line can hold.
 FileResult WriteInternetShortcut(const FolderHandle& folder, const std::string& shortcut_name,
-                                 const std::string& moved_path, const TShortcutLinkRules& rules);
+                                 const std::string& moved_path, const TShortcutLinkRules& rules,
+                                 const EntryInfo& moved_file);
 
-// Reads the .url file `name` of `folder` into `shortcut`; true when it is one of the system's own
-// (a readable regular file carrying the mark).
+// Reads the .url file `name` of `folder` into `shortcut`; true when it is one of the system's own:
+// a plain file as the system writes them (a regular file of one name, no execute or set-ID bits)
+// carrying the mark.
 bool ReadOwnShortcut(const FolderHandle& folder, const std::string& name,
                      TInternetShortcut& shortcut);
 

@@ -5,82 +5,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/actions/archive_rules.h"
 #include "core/actions/external_zip.h"
+#include "core/actions/zip_sources.h"
 #include "core/naming/archivator_list.h"
 #include "core/naming/external_packing.h"
 #include "core/text/format.h"
 #include "core/text/text_utils.h"
-#include "platform/entry_ops.h"
 #include "platform/entry_reader.h"
 #include "platform/entry_writer.h"
-#include "platform/file_utils.h"
-#include "platform/temp_entry.h"
 
 namespace bramble {
 namespace {
-
-// A libzip source over an open file: read, seek and stat, nothing else. Reads stop at the size
-// the file had when it was opened; a change is caught by the reader afterwards.
-struct ReaderSource {
-  const EntryReader* reader;
-  std::uint64_t offset = 0;
-  zip_error_t error{};
-};
-
-zip_int64_t ReadFromEntry(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  auto& source = *static_cast<ReaderSource*>(state);
-  const std::uint64_t size = source.reader->Opened().size;
-  switch (command) {
-    case ZIP_SOURCE_OPEN:
-      source.offset = 0;
-      return 0;
-    case ZIP_SOURCE_READ: {
-      const std::uint64_t wanted =
-          std::min<std::uint64_t>(length, size - std::min(size, source.offset));
-      const std::int64_t got = source.reader->ReadAt(data, wanted, source.offset);
-      if (got < 0) {
-        zip_error_set(&source.error, ZIP_ER_READ, errno);
-        return -1;
-      }
-      source.offset += static_cast<std::uint64_t>(got);
-      return got;
-    }
-    case ZIP_SOURCE_SEEK: {
-      const zip_int64_t offset =
-          zip_source_seek_compute_offset(source.offset, size, data, length, &source.error);
-      if (offset < 0) return -1;
-      source.offset = static_cast<std::uint64_t>(offset);
-      return 0;
-    }
-    case ZIP_SOURCE_TELL:
-      return static_cast<zip_int64_t>(source.offset);
-    case ZIP_SOURCE_STAT: {
-      auto* stat = static_cast<zip_stat_t*>(data);
-      zip_stat_init(stat);
-      stat->size = size;
-      stat->mtime = std::chrono::system_clock::to_time_t(source.reader->Opened().times.last_write);
-      stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-      return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&source.error, data, length);
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_FREE:
-      return 0;
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, -1);
-    default:
-      zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
-}
 
 // A failure of the ZIP library: its own text for the error text, the system's for the code.
 FileResult ZipFailure(zip_error_t* error, std::string& error_text) {
@@ -89,20 +28,23 @@ FileResult ZipFailure(zip_error_t* error, std::string& error_text) {
   return code != 0 ? FileResult::FromError(code) : FileResult::Failure(EIO, "");
 }
 
-// Writes the archive holding `source` under the temporary name `temp` of `folder`.
-FileResult WriteArchive(const EntryReader& source, const std::string& entry_name,
-                        const FolderHandle& folder, const std::string& temp,
+// Writes the archive holding `source` into the writer's file.
+FileResult WriteArchive(const EntryReader& source, const std::string& entry_name, EntryWriter& out,
                         std::string& error_text) {
-  int open_error = 0;
-  zip_t* archive = zip_open(EntryPath(folder, temp).c_str(), ZIP_CREATE | ZIP_EXCL, &open_error);
+  TWriterSource sink{&out};
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* output = zip_source_function_create(WriteToEntry, &sink, &error);
+  zip_t* archive =
+      output ? zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
   if (!archive) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, open_error);
+    if (output) zip_source_free(output);
     const FileResult failure = ZipFailure(&error, error_text);
     zip_error_fini(&error);
     return failure;
   }
-  ReaderSource state{&source};
+  zip_error_fini(&error);
+  TReaderSource state{&source};
   zip_source_t* entry = zip_source_function(archive, ReadFromEntry, &state);
   if (!entry || zip_file_add(archive, entry_name.c_str(), entry, ZIP_FL_ENC_GUESS) < 0) {
     if (entry) zip_source_free(entry);
@@ -133,15 +75,18 @@ FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const s
   FileResult result;
   const auto source = EntryReader::Open(folder, name, result);
   const std::string archive = archive_name + std::string(kZipExtension);
-  std::string temp = NewTempEntryName();
-  if (source) {
-    result = WriteArchive(*source, name, archive_folder, temp, error_text);
-    if (result.ok()) result = SetEntryTimes(archive_folder, temp, source->Opened().times);
-    if (result.ok()) result = RenameEntry(archive_folder, temp, archive_folder, archive, replace);
-    source->RestoreAccessTime();
+  // Private (0600, ours) until it has the source's owner and mode, so that nobody can open it
+  // meanwhile; the writer removes it again on any failure.
+  std::optional<EntryWriter> out =
+      source ? EntryWriter::Create(archive_folder, result) : std::nullopt;
+  if (out) {
+    result = WriteArchive(*source, name, *out, error_text);
+    mode_t mode = 0;
+    if (result.ok()) result = out->TakeAccessFrom(*source, MadeAs::kArchive, mode);
+    if (result.ok()) result = out->Commit(archive, replace, mode, source->Opened().times);
   }
+  if (source) source->RestoreAccessTime();
   if (!result.ok()) {
-    ::bramble::DeleteEntry(archive_folder, temp, true);
     last_error.Set(result);
     return result;
   }
@@ -236,7 +181,7 @@ FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& arch
     last_error.Set(result);
     return result;
   }
-  ReaderSource state{&*source};
+  TReaderSource state{&*source};
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* input = zip_source_function_create(ReadFromEntry, &state, &error);

@@ -23,8 +23,10 @@ inline constexpr std::string_view kAlreadyArchivedText = "It's already archived.
 
 // Packs the regular file `name` of `folder` into `archive_name` + ".zip" in `archive_folder`:
 // one entry under the file's bare name, stamped with its last-write time. The archive is written
-// under a temporary name, given the file's times and only then renamed into place, so a half
-// archive never stands under the final name; an existing archive is replaced only with `replace`.
+// into a private temporary file, given the file's rights (its owner and group where the process
+// may give files away, its mode without execute or set-ID bits, its ACL) and times, and only then
+// renamed into place: a half archive never stands under the final name, and no archive lets in
+// anyone the file kept out. An existing archive is replaced only with `replace`.
 // On success `archive_name` is the archive's name. Nothing is packed for a do-not-zip file (the
 // result is EALREADY without texts). With UseExternalArchivator on (and not switched off for the
 // process) the selected external archiver packs instead (see ZipWithArchivator); a stop request

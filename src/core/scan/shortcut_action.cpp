@@ -21,8 +21,9 @@ TShortcutLinkRules ShortcutRules(const TKeepFileItem& job) {
 void LeaveShortcut(TScanFolderThread& worker, const TFoundFile& file,
                    const std::string& moved_path) {
   const std::string path = file.path + std::string(kShortcutExtension);
-  const FileResult written = WriteInternetShortcut(file.folder, ShortcutNameFor(file.name),
-                                                   moved_path, ShortcutRules(worker.Options()));
+  const FileResult written =
+      WriteInternetShortcut(file.folder, ShortcutNameFor(file.name), moved_path,
+                            ShortcutRules(worker.Options()), file.info);
   if (written.ok()) {
     worker.WriteLog(ShortLogRecordNow(kRecordCreateShortcut, path));
     return;

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "platform/clock.h"
 #include "support/file_checks.h"
+#include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -80,6 +82,47 @@ TEST_F(FileActions, ATargetWithTheSameContentIsReusedAndGetsTheSourcesTimes) {
   EXPECT_EQ(ListNames(temp / "dest"), std::vector<std::string>{"a.txt"});
 }
 
+// Between the byte comparison that finds the target to be the source's twin and the removal of
+// the source, the source's name may come to mean other data: that data must stay.
+TEST_F(FileActions, TheSameFileRuleNeverDeletesWhatTookTheSourcesPlace) {
+  struct Case {
+    const char* what;
+    bool archive;  // an archive in place whose archive name holds the source's bytes
+    void (*change)(const TempDir& dir, const std::string& source);
+    const char* left;  // what the source's name must still hold
+  };
+  const auto rename_over = [](const TempDir& dir, const std::string& source) {
+    ASSERT_EQ(::rename(dir.WriteFile("other.txt", "another file").c_str(), source.c_str()), 0);
+  };
+  const auto append = [](const TempDir&, const std::string& source) {
+    std::FILE* file = std::fopen(source.c_str(), "a");
+    ASSERT_NE(file, nullptr);
+    std::fputs(" and more", file);
+    std::fclose(file);
+  };
+  for (const Case& c : {Case{"move, renamed over", false, rename_over, "another file"},
+                        Case{"move, written to", false, append, "same bytes and more"},
+                        Case{"archive, renamed over", true, rename_over, "another file"},
+                        Case{"archive, written to", true, append, "same bytes and more"}}) {
+    SCOPED_TRACE(c.what);
+    const TActionFile source = Old("a.txt", "same bytes");
+    const std::string twin = c.archive ? "work/a.txt.zip" : "dest/a.txt";
+    temp.WriteFile(twin, "same bytes");
+    SetSameFileHookForTesting([&] { c.change(temp, source.path); });
+
+    const TTransferResult result =
+        c.archive ? ArchiveInPlace(source, false, false, settings, last_error)
+                  : MoveFileTo(source, temp / "dest/a.txt", {}, settings, last_error);
+    SetSameFileHookForTesting(nullptr);
+
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(temp.ReadFile("work/a.txt"), c.left);
+    EXPECT_EQ(temp.ReadFile(twin), "same bytes");
+    ::unlink(source.path.c_str());
+    ::unlink((temp / twin).c_str());
+  }
+}
+
 TEST_F(FileActions, RewriteReplacesAReadOnlyTarget) {
   const std::string existing = temp.WriteFile("dest/a.txt", "old target");
   ::chmod(existing.c_str(), 0444);
@@ -101,6 +144,26 @@ TEST_F(FileActions, ClearingReadOnlyStillGivesTheTargetTheSourcesMode) {
     ASSERT_TRUE(result.ok()) << result.status.message;
     EXPECT_EQ(ModeOf(target), 0440u);
   }
+}
+
+TEST_F(FileActions, ClearingReadOnlyGivesBackNoSetIdBitTheCopyCouldNotKeep) {
+  if (!testing::CanRunAsNobody()) GTEST_SKIP() << "dropping to another user needs root";
+  const TActionFile program = Old("program", "#!/bin/sh\n", 0555);
+  ASSERT_EQ(::chown(program.path.c_str(), 4242, 4242), 0);
+  ASSERT_EQ(::chmod(program.path.c_str(), 04555), 0);
+  ASSERT_EQ(::mkdir((temp / "dest").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((temp / "dest").c_str(), 0777), 0);
+  const auto dest = OpenFolder(temp / "dest");
+  TTransferResult result;
+  {
+    // A user's copy job: the copy is the user's own, so a set-user-ID bit would be theirs.
+    testing::ScopedUnprivilegedFileAccess unprivileged;
+    result = CopyFileInto(program, {dest, temp / "dest"}, "program", {.ignore_read_only = true},
+                          settings, last_error);
+  }
+  ASSERT_TRUE(result.ok()) << result.status.message;
+  EXPECT_EQ(LStat(temp / "dest/program").st_uid, 65534u);
+  EXPECT_EQ(ModeOf(temp / "dest/program"), 0555u);
 }
 
 TEST_F(FileActions, PackedMovesAndCopiesGiveAnArchiveWithTheSourcesTimes) {
@@ -126,6 +189,25 @@ TEST_F(FileActions, PackedMovesAndCopiesGiveAnArchiveWithTheSourcesTimes) {
   ASSERT_TRUE(unpacked.ok());
   EXPECT_FALSE(unpacked.packed);
   EXPECT_EQ(temp.ReadFile("dest/photo.JPG"), text);
+}
+
+TEST_F(FileActions, EveryWayOfPackingKeepsAPrivateFilePrivate) {
+  enum class Kind { kArchiveInPlace, kMove, kCopy };
+  for (Kind kind : {Kind::kArchiveInPlace, Kind::kMove, Kind::kCopy}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const TActionFile diary = Old("diary.txt", std::string(20000, 'd'), 0600);
+    ASSERT_EQ(::chown(diary.path.c_str(), 4242, 4242), 0);
+    const TTransferResult result = kind == Kind::kArchiveInPlace
+                                       ? ArchiveInPlace(diary, false, true, settings, last_error)
+                                       : (kind == Kind::kMove ? MoveFileTo : CopyFileTo)(
+                                             diary, temp / "dest/diary.txt",
+                                             {.rewrite = true, .pack = true}, settings, last_error);
+    ASSERT_TRUE(result.ok()) << result.status.message;
+    ASSERT_TRUE(result.packed);
+    EXPECT_EQ(LStat(result.target).st_uid, 4242u);
+    EXPECT_EQ(ModeOf(result.target), 0600u);
+    ::unlink(result.target.c_str());
+  }
 }
 
 TEST_F(FileActions, AnArchiveBiggerThanTheFileIsTakenBackAndTheSourceStays) {

@@ -1,7 +1,11 @@
 #include "core/actions/internet_shortcut.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "core/actions/ini_text.h"
 #include "support/file_checks.h"
@@ -11,6 +15,8 @@ namespace bramble {
 namespace {
 
 using testing::Exists;
+using testing::ListNames;
+using testing::LStat;
 using testing::OpenFolder;
 using testing::TempDir;
 
@@ -88,10 +94,11 @@ class Shortcuts : public ::testing::Test {
   }
   TempDir temp;
   std::optional<FolderHandle> work;
+  EntryInfo moved;  // the moved file as the walk found it
 };
 
 TEST_F(Shortcuts, WrittenBesideTheMovedFilesOldPlace) {
-  ASSERT_TRUE(WriteInternetShortcut(*work, "x.doc.url", temp / "arch/sub/x.doc", {}).ok());
+  ASSERT_TRUE(WriteInternetShortcut(*work, "x.doc.url", temp / "arch/sub/x.doc", {}, moved).ok());
   EXPECT_EQ(temp.ReadFile("work/x.doc.url"),
             "[InternetShortcut]\r\nURL=" + (temp / "arch/sub/x.doc") +
                 "\r\n[Description]\r\nProgram=Moved by BrambleSweeper\r\nMovedFile=x.doc\r\n");
@@ -103,7 +110,7 @@ TEST_F(Shortcuts, WrittenBesideTheMovedFilesOldPlace) {
 
 TEST_F(Shortcuts, UrlAndFolderFormsFindTheirFileToo) {
   const TShortcutLinkRules url{true, true, temp / "arch", "ftp://h/store"};
-  ASSERT_TRUE(WriteInternetShortcut(*work, "x.doc.url", temp / "arch/sub/x.doc", url).ok());
+  ASSERT_TRUE(WriteInternetShortcut(*work, "x.doc.url", temp / "arch/sub/x.doc", url, moved).ok());
   EXPECT_EQ(ParseInternetShortcut(temp.ReadFile("work/x.doc.url")).URL, "ftp://h/store/sub/");
   EXPECT_EQ(CheckShortcut(*work, "x.doc.url", url), TShortcutState::kAlive);
   ::unlink((temp / "arch/sub/x.doc").c_str());
@@ -122,19 +129,87 @@ TEST_F(Shortcuts, OnlyTheSystemsOwnShortcutsAreJudged) {
   EXPECT_EQ(CheckShortcut(*work, "gone.url", {}), TShortcutState::kNotOurs);
 }
 
-TEST_F(Shortcuts, AnExistingFileKeepsItsOtherLinesAndALinkIsRefused) {
-  temp.WriteFile("work/x.doc.url", "[InternetShortcut]\r\nURL=/old\r\nIconIndex=1\r\n");
-  ASSERT_TRUE(WriteInternetShortcut(*work, "x.doc.url", temp / "arch/sub/x.doc", {}).ok());
+constexpr char kMarkedText[] =
+    "[InternetShortcut]\r\nURL=/old\r\nIconIndex=1\r\n[Description]\r\n"
+    "Program=Moved by BrambleSweeper\r\n";
+
+TEST_F(Shortcuts, AnOwnShortcutKeepsItsOtherLinesInANewFileOfTheMovedFilesOwner) {
+  const std::string old = temp.WriteFile("work/x.doc.url", kMarkedText);
+  ASSERT_EQ(::chmod(old.c_str(), 0600), 0);
+  const ino_t replaced = LStat(old).st_ino;
+  moved.owner = 4242;
+  moved.group = 4343;
+
+  ASSERT_TRUE(WriteInternetShortcut(*work, "x.doc.url", temp / "arch/sub/x.doc", {}, moved).ok());
+
   const std::string text = temp.ReadFile("work/x.doc.url");
   EXPECT_NE(text.find("IconIndex=1\r\n"), std::string::npos);
   EXPECT_EQ(ParseInternetShortcut(text).URL, temp / "arch/sub/x.doc");
-
-  const std::string pointed = temp.WriteFile("pointed", "not a shortcut");
-  ASSERT_EQ(::symlink(pointed.c_str(), (temp / "work/l.url").c_str()), 0);
-  EXPECT_EQ(WriteInternetShortcut(*work, "l.url", temp / "arch/sub/x.doc", {}).error, EINVAL);
-  EXPECT_EQ(temp.ReadFile("pointed"), "not a shortcut");
-  EXPECT_EQ(WriteInternetShortcut(*work, "n.url", temp / "arch/new\nline", {}).error, EINVAL);
+  const struct stat written = LStat(old);
+  EXPECT_NE(written.st_ino, replaced);
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  EXPECT_EQ(written.st_mode & 07777, 0644 & ~umask);
+  if (::geteuid() == 0) {
+    EXPECT_EQ(written.st_uid, 4242u);
+    EXPECT_EQ(written.st_gid, 4343u);
+  }
+  EXPECT_EQ(ListNames(temp / "work"), (std::vector<std::string>{".keep", "x.doc.url"}));
+  EXPECT_EQ(WriteInternetShortcut(*work, "n.url", temp / "arch/new\nline", {}, moved).error,
+            EINVAL);
   EXPECT_FALSE(Exists(temp / "work/n.url"));
+}
+
+// What stands at a shortcut's name and is not one of the system's own shortcuts, as the system
+// writes them, is neither rewritten nor replaced, nor taken for one of them.
+TEST_F(Shortcuts, AnythingButAPlainOwnShortcutIsLeftAlone) {
+  const std::string at = temp / "work/x.doc.url";
+  const std::string outside = temp.WriteFile("outside.url", kMarkedText);
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const auto marked = [&](mode_t mode) {
+    return [&, mode] {
+      temp.WriteFile("work/x.doc.url", kMarkedText);
+      ASSERT_EQ(::chown(at.c_str(), 4242, 4242), 0);
+      ASSERT_EQ(::chmod(at.c_str(), mode), 0);
+    };
+  };
+  for (const Case& c : {
+           Case{"another program's shortcut",
+                [&] { temp.WriteFile("work/x.doc.url", "[InternetShortcut]\r\nURL=/x\r\n"); }},
+           Case{"a set-ID program carrying the mark", marked(06755)},
+           Case{"an executable carrying the mark", marked(0744)},
+           Case{"a second name of another file", [&] { ::link(outside.c_str(), at.c_str()); }},
+           Case{"a link to a file carrying the mark",
+                [&] { ::symlink(outside.c_str(), at.c_str()); }},
+           Case{"a folder", [&] { ::mkdir(at.c_str(), 0755); }},
+           Case{"a FIFO", [&] { ::mkfifo(at.c_str(), 0644); }},
+           Case{"too big for a shortcut",
+                [&] { temp.WriteFile("work/x.doc.url", kMarkedText + std::string(70000, ' ')); }},
+       }) {
+    SCOPED_TRACE(c.what);
+    c.plant();
+    const struct stat planted = LStat(at);
+    const std::string content = S_ISREG(planted.st_mode) ? temp.ReadFile("work/x.doc.url") : "";
+
+    EXPECT_EQ(WriteInternetShortcut(*work, "x.doc.url", temp / "arch/sub/x.doc", {}, moved).error,
+              EEXIST);
+
+    const struct stat after = LStat(at);
+    EXPECT_EQ(after.st_ino, planted.st_ino);
+    EXPECT_EQ(after.st_mode, planted.st_mode);
+    EXPECT_EQ(after.st_uid, planted.st_uid);
+    EXPECT_EQ(after.st_nlink, planted.st_nlink);
+    if (S_ISREG(planted.st_mode)) {
+      EXPECT_EQ(temp.ReadFile("work/x.doc.url"), content);
+    }
+    EXPECT_EQ(CheckShortcut(*work, "x.doc.url", {}), TShortcutState::kNotOurs);
+    EXPECT_EQ(ListNames(temp / "work"), (std::vector<std::string>{".keep", "x.doc.url"}));
+    std::filesystem::remove(at);
+  }
+  EXPECT_EQ(temp.ReadFile("outside.url"), kMarkedText);
 }
 
 }  // namespace

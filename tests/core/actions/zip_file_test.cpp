@@ -1,6 +1,7 @@
 #include "core/actions/zip_file.h"
 
 #include <gtest/gtest.h>
+#include <linux/posix_acl.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -14,12 +15,15 @@
 namespace bramble {
 namespace {
 
+using testing::AclValue;
+using testing::Attribute;
 using testing::BackDate;
 using testing::Exists;
 using testing::ListNames;
 using testing::LStat;
 using testing::OpenFolder;
 using testing::ScratchMount;
+using testing::SetAttribute;
 using testing::TempDir;
 
 struct ZipEntry {
@@ -83,6 +87,47 @@ TEST_F(ZipFileTest, PacksOneEntryUnderTheBareNameWithTheFilesTimes) {
     ASSERT_EQ(entries.size(), 1u) << name;
     EXPECT_EQ(entries[0].name, name);
     EXPECT_EQ(entries[0].content, content);
+  }
+}
+
+// Packed by root, another user's file gives an archive of that user that lets in no one the file
+// kept out, and that runs nothing.
+TEST_F(ZipFileTest, TheArchiveBelongsToTheFilesOwnerWithTheFilesRights) {
+  constexpr uid_t kOwner = 4242;
+  constexpr gid_t kGroup = 4343;
+  struct Case {
+    const char* what;
+    mode_t mode;
+    mode_t archived;
+    std::string acl;  // empty: none
+  };
+  const std::string group_denied = AclValue(
+      {{ACL_USER_OBJ, 6}, {ACL_USER, 4, 65534}, {ACL_GROUP_OBJ, 0}, {ACL_MASK, 4}, {ACL_OTHER, 0}});
+  for (const Case& c :
+       {Case{"private file", 0600, 0600, ""}, Case{"set-ID program", 06755, 0644, ""},
+        Case{"group denied by its ACL", 0640, 0640, group_denied}}) {
+    SCOPED_TRACE(c.what);
+    const std::string content = Noise(1'500'000);  // written in many pieces
+    const std::string source = temp.WriteFile("work/f.bin", content);
+    ASSERT_EQ(::chown(source.c_str(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(source.c_str(), c.mode), 0);
+    if (!c.acl.empty() && !SetAttribute(source, "system.posix_acl_access", c.acl))
+      GTEST_SKIP() << "the work file system holds no ACLs";
+    const auto work = OpenFolder(temp / "work");
+    std::string archive = "f.bin";
+
+    const FileResult result =
+        ZipFile(settings, work, "f.bin", work, archive, error_text, last_error);
+
+    ASSERT_TRUE(result.ok()) << result.message << " / " << error_text;
+    const struct stat packed = LStat(temp / "work/f.bin.zip");
+    EXPECT_EQ(packed.st_uid, kOwner);
+    EXPECT_EQ(packed.st_gid, kGroup);
+    EXPECT_EQ(packed.st_mode & 07777, c.archived);
+    EXPECT_EQ(Attribute(temp / "work/f.bin.zip", "system.posix_acl_access"),
+              Attribute(source, "system.posix_acl_access"));
+    EXPECT_EQ(ReadArchive(temp / "work/f.bin.zip").at(0).content, content);
+    ::unlink((temp / "work/f.bin.zip").c_str());
   }
 }
 

@@ -1,6 +1,7 @@
 // The actions of a run against hostile trees and failing file systems: links planted in the work
-// folder, a folder swapped for a link during the run, a destination the run may not write, a full
-// file system, a move killed half-way, and the recycle bin as the desktop's own tools see it.
+// folder, a .url file planted where a shortcut goes, a folder swapped for a link during the run, a
+// destination the run may not write, a full file system, a move killed half-way, and the recycle
+// bin as the desktop's own tools see it.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -133,6 +134,41 @@ TEST_F(FileActionRunTest, ALinkPlantedWhereTheRunPutsItsTargetsCannotSendThemOut
     std::filesystem::remove_all(dest);
     ::mkdir(work.c_str(), 0755);
   }
+}
+
+// A user plants a program as X.url beside their file X; a move that leaves shortcuts must not
+// turn it into a root-owned set-user-ID program, nor give any shortcut more than plain rights.
+TEST_F(FileActionRunTest, APlantedUrlFileStaysAsItWasAndShortcutsAreTheMovedFilesOwners) {
+  constexpr uid_t kUser = 4242;
+  constexpr gid_t kGroup = 4343;
+  const std::string program = "#!/bin/sh\nexec /bin/sh\n";
+  const std::string bait = File("x", kOld);
+  const std::string planted = File("x.url", kYoung, program);
+  const std::string plain = File("y", kOld);
+  for (const std::string& path : {bait, planted, plain}) {
+    ASSERT_EQ(::chown(path.c_str(), kUser, kGroup), 0);
+  }
+  ASSERT_EQ(::chmod(planted.c_str(), 06755), 0);
+  job.SetCreateShortcut(true);
+
+  RunAction(TKeepFileAction::afMove);
+
+  EXPECT_EQ(dir.ReadFile("dest/x"), "abc");
+  const auto middle = Middle();
+  EXPECT_NE(std::find(middle.begin(), middle.end(),
+                      Record("Error", planted, "Cannot create Shortcut - File exists")),
+            middle.end());
+  const struct stat left = LStat(planted);
+  EXPECT_EQ(dir.ReadFile("work/x.url"), program);
+  EXPECT_EQ(left.st_uid, kUser);
+  EXPECT_EQ(left.st_mode & 07777, 06755u);
+
+  const struct stat shortcut = LStat(plain + ".url");
+  const mode_t umask = ::umask(0);
+  ::umask(umask);
+  EXPECT_EQ(shortcut.st_uid, kUser);
+  EXPECT_EQ(shortcut.st_gid, kGroup);
+  EXPECT_EQ(shortcut.st_mode & 07777, 0644 & ~umask);
 }
 
 TEST_F(FileActionRunTest, ADestinationThatMayNotBeWrittenFailsAndKeepsTheSource) {
