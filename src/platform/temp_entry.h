@@ -2,7 +2,10 @@
 // Temporary entries of the file actions: a name that nothing else uses, created exclusively in
 // the target folder, so that a file under its final name is always complete.
 
+#include <optional>
 #include <string>
+
+#include "platform/file_result.h"
 
 #include "platform/folder_handle.h"
 
@@ -14,6 +17,18 @@ std::string NewTempEntryName();
 // Creates a new empty file under a fresh temporary name (O_EXCL, never through a link, the given
 // mode) and returns its writable descriptor, or -1 with errno set.
 int CreateTempFile(const FolderHandle& folder, mode_t mode, std::string& name);
+
+// Creates a folder under a fresh temporary name that only this process's user may enter (mode
+// 0700) and opens it: what another program writes there cannot be opened by anyone else before it
+// has been given its final owner and rights. Sets errno and gives nothing on failure.
+std::optional<FolderHandle> CreatePrivateFolder(const FolderHandle& parent, std::string& name);
+
+// Removes the temporary folder `name` of `parent` and everything in it, never following a link.
+// Failures are ignored.
+void RemoveTempFolder(const FolderHandle& parent, const std::string& name);
+
+// Flushes an open file's data to disk.
+FileResult SyncFile(int fd);
 
 // Flushes the folder's entries to disk; failures are ignored (the rename itself has happened).
 void SyncFolder(const FolderHandle& folder);

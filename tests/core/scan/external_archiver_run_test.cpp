@@ -9,6 +9,7 @@
 #include "support/file_checks.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace bramble::testing {
 namespace {
@@ -74,6 +75,19 @@ TEST_F(ExternalArchiverRunTest, ACopyAndZipArchiveIsRestoredBeside) {
   // Without a definition for its extension the archive cannot be unpacked.
   TArchivatorList none;
   EXPECT_EQ(UnzipFile(dest + "/data.csv.7z", source, error_text, last_error, &none).error, ENOTSUP);
+}
+
+TEST_F(ExternalArchiverRunTest, APrivateFilesArchiveStaysItsOwnersAndPrivate) {
+  const std::string source = File("secret.txt", kOld, std::string(4000, 's'));
+  ASSERT_EQ(::chown(source.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(source.c_str(), 0600), 0);
+  RunAction(TKeepFileAction::afCopy);
+  const std::string archive = dest + "/secret.txt.7z";
+  ASSERT_TRUE(Exists(archive));
+  EXPECT_EQ(LStat(archive).st_uid, 65534u);
+  EXPECT_EQ(LStat(archive).st_gid, 65534u);
+  EXPECT_EQ(ModeOf(archive), 0600u);
+  EXPECT_EQ(ListNames(dest), std::vector<std::string>{"secret.txt.7z"});  // nothing left behind
 }
 
 TEST_F(ExternalArchiverRunTest, AMissingArchiverMovesUnpackedAndTheBuiltInZipTakesOver) {
