@@ -19,7 +19,8 @@ namespace bramble {
 class SharedAppendFile {
  public:
   // Opens `path` for appending, creating it (mode 0644 before the umask) when it is missing. A link
-  // at `path` is refused. On failure `error` says why.
+  // or anything else that is no regular file at `path` is refused without waiting (a FIFO too).
+  // On failure `error` says why.
   static std::optional<SharedAppendFile> Open(const std::string& path,
                                               std::string* error = nullptr);
 
@@ -51,8 +52,9 @@ class LockedFile {
  public:
   enum class Mode { kExisting, kCreate };
 
-  // With kCreate a missing file is created empty (mode 0644 before the umask). A link at `path`
-  // is refused. Nothing when the file cannot be opened; `error` says why.
+  // With kCreate a missing file is created empty (mode 0644 before the umask). A link or anything
+  // else that is no regular file at `path` is refused without waiting. Nothing when the file
+  // cannot be opened; `error` says why.
   static std::optional<LockedFile> Open(const std::string& path, Mode mode,
                                         std::string* error = nullptr);
 
