@@ -5,13 +5,16 @@
 // An append is one write() to a descriptor opened with O_APPEND: the kernel puts the whole block at
 // the end of the file as one piece, so appends of several processes never cut into each other, and
 // an append costs one system call (a job may write hundreds of thousands of records). In-place
-// edits hold the file's exclusive advisory lock against each other.
+// edits hold the file's exclusive advisory lock against each other; files replaced whole hold
+// their folder's.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/folder_handle.h"
 
 namespace bramble {
 
@@ -74,6 +77,26 @@ class LockedFile {
 
  private:
   explicit LockedFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The exclusive advisory lock of a folder, held until the object goes (on a descriptor of its
+// own, so the folder's handle may be used meanwhile). A file that is saved by renaming a new one
+// over it changes its inode with every save, so a lock on the file would keep no two writers
+// apart; its writers lock the folder that holds it, which stays the same.
+class FolderLock {
+ public:
+  // Waits for the lock. Nothing when the folder cannot be opened or locked; `error` says why.
+  static std::optional<FolderLock> Take(const FolderHandle& folder, std::string* error = nullptr);
+
+  ~FolderLock();
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  explicit FolderLock(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
 

@@ -20,10 +20,10 @@ bool ClearNonBlocking(int fd) {
   return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
-// Log folders may be writable by other users, so the name may lead anywhere: a link
-// is never followed, and anything but a regular file is refused, since a FIFO would stall the
-// open or, once its buffer is full, every write. O_NONBLOCK keeps the open from waiting; it goes
-// again once the file is known to be regular.
+// Log folders may be writable by other users, so the name may lead anywhere: a link is never
+// followed, and anything but a regular file is refused, since a FIFO would stall the open or,
+// once its buffer is full, every write. O_NONBLOCK keeps the open from waiting; it goes again
+// once the file is known to be regular.
 int OpenRegularNoLink(const std::string& path, int flags, std::string* error) {
   const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -179,6 +179,35 @@ bool LockedFile::Truncate(std::int64_t size) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+std::optional<FolderLock> FolderLock::Take(const FolderHandle& folder, std::string* error) {
+  int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "cannot open", "the folder", errno);
+    return std::nullopt;
+  }
+  if (!Lock(fd)) {
+    SetError(error, "cannot lock", "the folder", errno);
+    CloseFd(fd);
+    return std::nullopt;
+  }
+  return FolderLock(fd);
+}
+
+// Closing the descriptor releases the lock.
+FolderLock::~FolderLock() {
+  CloseFd(fd_);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    CloseFd(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
