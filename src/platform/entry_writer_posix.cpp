@@ -7,19 +7,11 @@
 #include <utility>
 
 #include "platform/entry_ops.h"
+#include "platform/process_umask.h"
 #include "platform/temp_entry.h"
 #include "platform/timespec.h"
 
 namespace bramble {
-namespace {
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
 
 std::optional<EntryWriter> EntryWriter::Create(const FolderHandle& folder, FileResult& result) {
   std::string temp;
@@ -90,7 +82,7 @@ void EntryWriter::GiveTo(uid_t owner, gid_t group) {
 
 FileResult EntryWriter::Commit(const std::string& name, bool replace, std::optional<mode_t> mode,
                                const std::optional<FileTimes>& times) {
-  if (error_ == 0 && ::fchmod(fd_, mode ? *mode : NewFileMode()) != 0) error_ = errno;
+  if (error_ == 0 && ::fchmod(fd_, mode ? *mode : ModeUnderUmask(0666)) != 0) error_ = errno;
   if (error_ == 0 && times) {
     const struct timespec stamps[2] = {ToTimespec(times->last_access),
                                        ToTimespec(times->last_write)};

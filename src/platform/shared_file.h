@@ -5,7 +5,8 @@
 // An append is one write() to a descriptor opened with O_APPEND: the kernel puts the whole block at
 // the end of the file as one piece, so appends of several processes never cut into each other, and
 // an append costs one system call (a job may write hundreds of thousands of records). In-place
-// edits hold the file's exclusive advisory lock against each other.
+// edits hold the file's exclusive advisory lock against each other; files replaced whole hold
+// their folder's.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,13 +14,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/folder_handle.h"
+
 namespace bramble {
 
 // A file held open for appending.
 class SharedAppendFile {
  public:
   // Opens `path` for appending, creating it (mode 0644 before the umask) when it is missing. A link
-  // at `path` is refused. On failure `error` says why.
+  // or anything else that is no regular file at `path` is refused without waiting (a FIFO too).
+  // On failure `error` says why.
   static std::optional<SharedAppendFile> Open(const std::string& path,
                                               std::string* error = nullptr);
 
@@ -51,8 +55,9 @@ class LockedFile {
  public:
   enum class Mode { kExisting, kCreate };
 
-  // With kCreate a missing file is created empty (mode 0644 before the umask). A link at `path`
-  // is refused. Nothing when the file cannot be opened; `error` says why.
+  // With kCreate a missing file is created empty (mode 0644 before the umask). A link or anything
+  // else that is no regular file at `path` is refused without waiting. Nothing when the file
+  // cannot be opened; `error` says why.
   static std::optional<LockedFile> Open(const std::string& path, Mode mode,
                                         std::string* error = nullptr);
 
@@ -72,6 +77,26 @@ class LockedFile {
 
  private:
   explicit LockedFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The exclusive advisory lock of a folder, held until the object goes (on a descriptor of its
+// own, so the folder's handle may be used meanwhile). A file that is saved by renaming a new one
+// over it changes its inode with every save, so a lock on the file would keep no two writers
+// apart; its writers lock the folder that holds it, which stays the same.
+class FolderLock {
+ public:
+  // Waits for the lock. Nothing when the folder cannot be opened or locked; `error` says why.
+  static std::optional<FolderLock> Take(const FolderHandle& folder, std::string* error = nullptr);
+
+  ~FolderLock();
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  explicit FolderLock(int fd) : fd_(fd) {}
   int fd_ = -1;
 };
 

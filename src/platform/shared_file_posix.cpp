@@ -15,10 +15,31 @@ void SetError(std::string* error, std::string_view what, const std::string& path
   if (error) *error = std::string(what) + " " + path + ": " + std::strerror(code);
 }
 
-int OpenNoLink(const std::string& path, int flags, std::string* error) {
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) SetError(error, "cannot open", path, errno);
-  return fd;
+bool ClearNonBlocking(int fd) {
+  const int status = ::fcntl(fd, F_GETFL);
+  return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+// Log folders may be writable by other users, so the name may lead anywhere: a link is never
+// followed, and anything but a regular file is refused, since a FIFO would stall the open or,
+// once its buffer is full, every write. O_NONBLOCK keeps the open from waiting; it goes again
+// once the file is known to be regular.
+int OpenRegularNoLink(const std::string& path, int flags, std::string* error) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, "cannot open", path, errno);
+    return -1;
+  }
+  struct stat entry {};
+  if (::fstat(fd, &entry) != 0 || (S_ISREG(entry.st_mode) && !ClearNonBlocking(fd))) {
+    SetError(error, "cannot open", path, errno);
+  } else if (!S_ISREG(entry.st_mode)) {
+    if (error) *error = "cannot open " + path + ": not a regular file";
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
 }
 
 bool Lock(int fd) {
@@ -58,7 +79,7 @@ bool WriteAll(int fd, std::string_view bytes, std::int64_t offset, bool position
 
 std::optional<SharedAppendFile> SharedAppendFile::Open(const std::string& path,
                                                        std::string* error) {
-  const int fd = OpenNoLink(path, O_RDWR | O_CREAT | O_APPEND, error);
+  const int fd = OpenRegularNoLink(path, O_RDWR | O_CREAT | O_APPEND, error);
   if (fd < 0) return std::nullopt;
   return SharedAppendFile(fd);
 }
@@ -97,7 +118,7 @@ bool SharedAppendFile::IsAt(const std::string& path) const {
 
 std::optional<LockedFile> LockedFile::Open(const std::string& path, Mode mode, std::string* error) {
   const int flags = O_RDWR | (mode == Mode::kCreate ? O_CREAT : 0);
-  int fd = OpenNoLink(path, flags, error);
+  int fd = OpenRegularNoLink(path, flags, error);
   if (fd < 0) return std::nullopt;
   if (!Lock(fd)) {
     SetError(error, "cannot lock", path, errno);
@@ -158,6 +179,35 @@ bool LockedFile::Truncate(std::int64_t size) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+std::optional<FolderLock> FolderLock::Take(const FolderHandle& folder, std::string* error) {
+  int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "cannot open", "the folder", errno);
+    return std::nullopt;
+  }
+  if (!Lock(fd)) {
+    SetError(error, "cannot lock", "the folder", errno);
+    CloseFd(fd);
+    return std::nullopt;
+  }
+  return FolderLock(fd);
+}
+
+// Closing the descriptor releases the lock.
+FolderLock::~FolderLock() {
+  CloseFd(fd_);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    CloseFd(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {

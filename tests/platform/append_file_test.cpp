@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 
@@ -25,6 +26,19 @@ TEST(AppendToFile, CreatesWhenMissingThenOnlyAppends) {
 TEST(AppendToFile, FailsWhenTheFolderIsMissing) {
   testing::TempDir dir;
   EXPECT_FALSE(AppendToFile(dir / "missing/trace.TXT", "x"));
+}
+
+// The trace's writer thread is waited for at exit: a FIFO at the trace file's name must not hold
+// it, and a link there must not be written through.
+TEST(AppendToFile, RefusesALinkAndAFifoWithoutWaiting) {
+  testing::TempDir dir;
+  const std::string target = dir.WriteFile("target", "keep");
+  ASSERT_EQ(::symlink(target.c_str(), (dir / "link.TXT").c_str()), 0);
+  EXPECT_FALSE(AppendToFile(dir / "link.TXT", "x"));
+  EXPECT_EQ(dir.ReadFile("target"), "keep");
+
+  ASSERT_EQ(::mkfifo((dir / "fifo.TXT").c_str(), 0666), 0);
+  EXPECT_FALSE(AppendToFile(dir / "fifo.TXT", "x"));
 }
 
 }  // namespace

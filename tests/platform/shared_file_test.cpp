@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,20 @@ TEST(SharedAppendFile, RefusesMissingFolderAndLinkWithAReason) {
   ASSERT_EQ(::symlink(target.c_str(), (dir / "link.log").c_str()), 0);
   EXPECT_FALSE(SharedAppendFile::Open(dir / "link.log"));
   EXPECT_EQ(dir.ReadFile("target"), "keep");
+}
+
+// A user who may write a log folder can put a FIFO where a log file goes: opening it must neither
+// wait for a reader nor succeed, or every write would stall once the pipe is full.
+TEST(SharedFiles, RefuseAFifoWithoutWaiting) {
+  testing::TempDir dir;
+  const std::string fifo = dir / "a.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  std::string error;
+  EXPECT_FALSE(SharedAppendFile::Open(fifo, &error));
+  EXPECT_NE(error.find(fifo + ": not a regular file"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(LockedFile::Open(fifo, LockedFile::Mode::kExisting, &error));
+  EXPECT_NE(error.find(fifo + ": not a regular file"), std::string::npos) << error;
 }
 
 TEST(SharedAppendFile, NoticesWhenItsNameNowLeadsElsewhere) {

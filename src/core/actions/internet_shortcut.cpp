@@ -1,11 +1,9 @@
 #include "core/actions/internet_shortcut.h"
 
-#include <ini.h>
-
 #include <cerrno>
-#include <mutex>
 
 #include "core/actions/ini_text.h"
+#include "core/text/ini_reader.h"
 #include "core/text/text_utils.h"
 #include "platform/entry_ops.h"
 #include "platform/entry_reader.h"
@@ -21,70 +19,6 @@ constexpr std::size_t kLargestShortcut = 64 * 1024;
 constexpr mode_t kShortcutMode = 0644;
 // Execute, set-user-ID, set-group-ID and sticky: no shortcut of ours has any of them.
 constexpr mode_t kProgramBits = 07111;
-
-// Debian's inih cuts lines at 200 bytes unless its heap buffer may grow; a long path must not be
-// cut, or a live shortcut would look dead.
-void LetIniLinesGrow() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    ini_use_stack = false;
-    ini_allow_realloc = true;
-    ini_max_line = static_cast<int>(kLargestShortcut) + 3;
-  });
-}
-
-// inih takes " ;" inside a value for the start of a comment; a path may hold it. Values are read
-// with ";" (and the escape byte itself) escaped and turned back afterwards.
-constexpr char kEscape = '\x01';
-
-std::string EscapeValues(std::string_view text) {
-  std::string escaped;
-  bool in_value = false;
-  for (const char c : text) {
-    if (c == '\n') {
-      in_value = false;
-    } else if (!in_value && c == '=') {
-      in_value = true;
-    } else if (in_value && (c == ';' || c == kEscape)) {
-      escaped += kEscape;
-      escaped += c == ';' ? 's' : 'e';
-      continue;
-    }
-    escaped += c;
-  }
-  return escaped;
-}
-
-std::string UnescapeValue(std::string_view value) {
-  std::string plain;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == kEscape && i + 1 < value.size()) {
-      plain += value[++i] == 's' ? ';' : kEscape;
-    } else {
-      plain += value[i];
-    }
-  }
-  return plain;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  return UpperCaseAscii(a) == UpperCaseAscii(b);
-}
-
-int OnValue(void* user, const char* section, const char* key, const char* value) {
-  auto& shortcut = *static_cast<TInternetShortcut*>(user);
-  std::string* field = nullptr;
-  if (SameName(section, kLinkSection) && SameName(key, "URL")) {
-    field = &shortcut.URL;
-  } else if (SameName(section, kDescriptionSection) && SameName(key, "Program")) {
-    field = &shortcut.Program;
-  } else if (SameName(section, kDescriptionSection) && SameName(key, "MovedFile")) {
-    field = &shortcut.MovedFile;
-  }
-  // The first occurrence counts, as for the INI calls of the original platform.
-  if (field && field->empty()) *field = UnescapeValue(value);
-  return 1;
-}
 
 bool HoldsLineBreak(std::string_view value) {
   return value.find_first_of("\r\n") != std::string_view::npos;
@@ -166,9 +100,20 @@ bool InternetShortcutText(const TInternetShortcut& shortcut, std::string_view ex
 }
 
 TInternetShortcut ParseInternetShortcut(std::string_view text) {
-  LetIniLinesGrow();
   TInternetShortcut shortcut;
-  ::ini_parse_string(EscapeValues(text).c_str(), OnValue, &shortcut);
+  ForEachIniValue(
+      text, [&shortcut](std::string_view section, std::string_view key, std::string_view value) {
+        std::string* field = nullptr;
+        if (SameIniName(section, kLinkSection) && SameIniName(key, "URL")) {
+          field = &shortcut.URL;
+        } else if (SameIniName(section, kDescriptionSection) && SameIniName(key, "Program")) {
+          field = &shortcut.Program;
+        } else if (SameIniName(section, kDescriptionSection) && SameIniName(key, "MovedFile")) {
+          field = &shortcut.MovedFile;
+        }
+        // The first occurrence counts, as for the INI calls of the original platform.
+        if (field && field->empty()) *field = value;
+      });
   return shortcut;
 }
 

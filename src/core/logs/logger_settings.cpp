@@ -1,8 +1,6 @@
 #include "core/logs/logger_settings.h"
 
-#include <ini.h>
-#include <strings.h>
-
+#include "core/text/ini_reader.h"
 #include "platform/atomic_file.h"
 
 namespace bramble {
@@ -23,7 +21,7 @@ std::string Unquoted(std::string_view value) {
   return std::string(value);
 }
 
-void Take(bool& have, std::string& field, const char* value) {
+void Take(bool& have, std::string& field, std::string_view value) {
   if (have) return;
   std::string text = Unquoted(value);
   if (text.empty()) return;
@@ -31,21 +29,18 @@ void Take(bool& have, std::string& field, const char* value) {
   have = true;
 }
 
-int OnValue(void* user, const char* section, const char* name, const char* value) {
-  auto& state = *static_cast<ParseState*>(user);
-  if (::strcasecmp(section, "DATETIME") == 0 && ::strcasecmp(name, "FORMAT") == 0) {
-    Take(state.have_format, state.settings.date_format, value);
-  } else if (::strcasecmp(section, "OUTPUT") == 0 && ::strcasecmp(name, "FILE") == 0) {
-    Take(state.have_file, state.settings.file_name, value);
-  }
-  return 1;  // keep going past lines that are not INI
-}
-
 }  // namespace
 
 TLoggerSettings ParseLoggerSettings(const std::string& ini_text) {
   ParseState state;
-  ::ini_parse_string(ini_text.c_str(), OnValue, &state);
+  ForEachIniValue(ini_text,
+                  [&state](std::string_view section, std::string_view key, std::string_view value) {
+                    if (SameIniName(section, "DATETIME") && SameIniName(key, "FORMAT")) {
+                      Take(state.have_format, state.settings.date_format, value);
+                    } else if (SameIniName(section, "OUTPUT") && SameIniName(key, "FILE")) {
+                      Take(state.have_file, state.settings.file_name, value);
+                    }
+                  });
   return state.settings;
 }
 

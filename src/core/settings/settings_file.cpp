@@ -11,6 +11,12 @@ namespace {
 // Root must not act on values that another user could have written.
 std::string TrustProblem(const SettingsLocation& location, const FileOwnership& ownership) {
   if (location.effective_uid != 0) return {};
+  const bool trusted =
+      !ownership.writable_by_group_or_others && ownership.owner == location.effective_uid;
+  if (!trusted && !ownership.decided_by.empty()) {
+    return "Settings file " + location.path + " refused: another user could put a file in its " +
+           "place through " + ownership.decided_by + "; defaults used";
+  }
   if (ownership.writable_by_group_or_others) {
     return "Settings file " + location.path +
            " refused: it is writable by group or others; defaults used";

@@ -1,19 +1,43 @@
 #include "core/stats/save_statistics.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/logs/logger.h"
 #include "core/stats/statistic_file.h"
 #include "core/time/date_time.h"
+#include "platform/entry_ops.h"
+#include "platform/folder_handle.h"
+#include "platform/process_umask.h"
 #include "platform/shared_file.h"
 
 namespace bramble {
 namespace {
 
 using Rows = std::vector<TStatisticRow>;
+
+// A file of 31 rows of fifteen 64-bit numbers takes less than 20 KiB; a much bigger one is not
+// ours to read whole.
+constexpr std::size_t kLargestStatisticFile = 1 << 20;
+constexpr mode_t kNewStatisticFileMode = 0644;  // before the umask
+
+// Reports why a save left the file as it was.
+bool Refused(const std::string& file_name, const std::string& reason) {
+  TLogger::getInstance().error("SaveStatistics() - " + file_name + ": " + reason +
+                               "; the file is left as it was");
+  return false;
+}
+
+// The statistics file's folder and name; a name without a folder is in the working folder.
+std::pair<std::string, std::string> FolderAndName(const std::string& file_name) {
+  const auto slash = file_name.rfind('/');
+  if (slash == std::string::npos) return {".", file_name};
+  return {slash == 0 ? "/" : file_name.substr(0, slash), file_name.substr(slash + 1)};
+}
 
 // Values come from files anyone can edit: a sum stops at the largest number instead of wrapping.
 std::int64_t AddSaturating(std::int64_t a, std::int64_t b) {
@@ -39,10 +63,7 @@ bool ReadRows(std::string_view bytes, Rows& rows, const std::string& file_name) 
     if (index && *index > static_cast<std::int64_t>(rows.size())) break;
     const std::optional<TStatisticRow> row = ParseStatisticRow(lines[j]);
     if (!row) {
-      TLogger::getInstance().error("SaveStatistics() - " + file_name + ": row " +
-                                   std::to_string(j + 1) +
-                                   " has a field without a number; the file is left as it was");
-      return false;
+      return Refused(file_name, "row " + std::to_string(j + 1) + " has a field without a number");
     }
     rows[j] = *row;
   }
@@ -102,11 +123,26 @@ bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTim
                     TStatisticValues& q) {
   const int row_count = daily ? DaysInMonth(today.year, today.month) : 12;
   if (row_count <= 0) return false;
-  std::optional<LockedFile> file = LockedFile::Open(file_name, LockedFile::Mode::kCreate);
-  if (!file) return false;
-  const std::optional<std::string> bytes = file->ReadAll();
+  const auto [folder_path, name] = FolderAndName(file_name);
+  if (!IsPlainEntryName(name)) return Refused(file_name, "no file name");
+  const std::optional<FolderHandle> folder = FolderHandle::Open(folder_path);
+  if (!folder) return Refused(file_name, "cannot open its folder: " + SystemErrorText(errno));
+  // The whole read, change and replace happens under the lock, so that another process's save
+  // in between is never lost.
+  std::string lock_error;
+  const std::optional<FolderLock> lock = FolderLock::Take(*folder, &lock_error);
+  if (!lock) return Refused(file_name, lock_error);
+
+  std::string bytes;
+  const FileResult read = ReadSmallEntry(*folder, name, kLargestStatisticFile, bytes);
+  if (!read.ok() && read.error != ENOENT) return Refused(file_name, read.message);
+  // The new file keeps the old one's read and write bits; a data file never needs more.
+  EntryInfo existing;
+  const mode_t mode = read.ok() && ReadEntryInfo(*folder, name, existing).ok()
+                          ? existing.mode & 0666
+                          : ModeUnderUmask(kNewStatisticFileMode);
   Rows rows = ZeroRows(row_count);
-  if (!bytes || !ReadRows(*bytes, rows, file_name)) return false;
+  if (!ReadRows(bytes, rows, file_name)) return false;
 
   const std::size_t target =
       daily ? static_cast<std::size_t>(today.day - 1) : MonthlyTarget(rows, today.month);
@@ -120,7 +156,10 @@ bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTim
   } else {
     ApplyMonthly(c, updated);
   }
-  if (!file->WriteAt(0, StatisticRowsToUtf16Le(rows))) return false;
+  // Replaced whole: a full disk or a crash leaves the old file, never a cut one.
+  const FileResult written =
+      WriteEntryAtomically(*folder, name, StatisticRowsToUtf16Le(rows), mode, true);
+  if (!written.ok()) return Refused(file_name, written.message);
   q = updated;
   return true;
 }

@@ -13,14 +13,17 @@ namespace bramble {
 // Applies the quantities `q` to one statistics file: the daily file of the month of `today`
 // (`daily`, N = the month's days, the row of today) or the monthly file of its year (N = 12, the
 // row of its month). A missing file is created with N zero rows. The file is read up to row N
-// (or up to a row whose index is above N), the row updated, and all N rows are written back over
-// the start of the file, which is not shortened.
+// (or up to a row whose index is above N), the row updated, and the file replaced whole by its N
+// rows (a new file written beside it and renamed over it, keeping its permissions), so that a
+// full disk or a crash leaves the old file. Other processes save into the same folder: each save
+// holds the folder's lock from the read to the rename.
 //
 // The daily call also sets q1 and q12 to the averages of c1 and c12 over the days with c1 > 0,
 // q13 and q14 to the smallest and largest c12 above 0, which the monthly call then records.
 //
-// False when the file was left as it was: it cannot be opened, read or written, or a row to be
-// read has a field without any digit (or a number too big); `q` is then unchanged.
+// False, with a line in the trace, when the file was left as it was: it cannot be opened, read
+// (a link or anything else that is no regular file is not read) or replaced, or a row to be read
+// has a field without any digit (or a number too big); `q` is then unchanged.
 bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTime& today,
                     TStatisticValues& q);
 

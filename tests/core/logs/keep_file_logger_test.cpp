@@ -129,6 +129,13 @@ TEST_F(KeepFileLoggerTraceTest, AnUnusableLogFolderDropsRecordsWithOneTraceLine)
   dir_.WriteFile("plain_file", "");
   ASSERT_EQ(::mkdir((dir_ / "taken").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((dir_ / "taken/_srv_old__files.v214.log").c_str(), 0755), 0);
+  // A user who may write the log folder can put a FIFO (which would stall the job) or a link
+  // where the log file goes.
+  ASSERT_EQ(::mkdir((dir_ / "fifo").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "fifo/_srv_old__files.v214.log").c_str(), 0666), 0);
+  const std::string target = dir_.WriteFile("target", "keep");
+  ASSERT_EQ(::mkdir((dir_ / "link").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(target.c_str(), (dir_ / "link/_srv_old__files.v214.log").c_str()), 0);
   struct Case {
     std::string log_path;
     const char* reason;
@@ -136,6 +143,8 @@ TEST_F(KeepFileLoggerTraceTest, AnUnusableLogFolderDropsRecordsWithOneTraceLine)
       {dir_ / "missing/", "No such file or directory"},
       {dir_ / "plain_file/", "Not a directory"},
       {dir_ / "taken/", "Is a directory"},  // the log file's name is taken by a folder
+      {dir_ / "fifo/", "not a regular file"},
+      {dir_ / "link/", "Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     const std::size_t before = TLogger::getInstance().PendingLines().size();
@@ -150,6 +159,7 @@ TEST_F(KeepFileLoggerTraceTest, AnUnusableLogFolderDropsRecordsWithOneTraceLine)
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
   }
   EXPECT_FALSE(EntryExists(dir_ / "missing"));
+  EXPECT_EQ(dir_.ReadFile("target"), "keep");
 }
 
 TEST_F(KeepFileLoggerTraceTest, AReadOnlyLogFolderDropsRecordsWithOneTraceLine) {

@@ -29,6 +29,10 @@ TEST(LoggerSettings, ReadsTheTwoKeys) {
       {"EmptyValue", "[OUTPUT]\nFILE=\n", defaults},
       {"OtherSection", "[DATE]\nFORMAT=hh\nFILE=x\n", defaults},
       {"Commented", "[OUTPUT]\n;FILE=x\n", defaults},
+      {"SemicolonInValue", "[OUTPUT]\nFILE=trace ;x\n", {defaults.date_format, "trace ;x"}},
+      {"LongValue",
+       "[OUTPUT]\nFILE=" + std::string(20'000, 'n') + "\n",
+       {defaults.date_format, std::string(20'000, 'n')}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseLoggerSettings(c.ini), c.expected) << c.name;
 }

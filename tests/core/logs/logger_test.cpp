@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -154,6 +156,22 @@ TEST_F(LoggerTest, IniFileNamesTheTraceFile) {
   auto logger = MakeLogger();
   logger->FlushAndWait();
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"logger.ini", "trace-2013-03-05.TXT"}));
+}
+
+// The trace is written by a background thread, but Shutdown and FlushAndWait wait for it: a
+// FIFO at the trace file's name must not hold the program, and a link must not be written through.
+TEST_F(LoggerTest, AFifoOrALinkAtTheTraceFileIsNeitherWaitedForNorWrittenThrough) {
+  ASSERT_EQ(::mkfifo((dir_ / kMarch5File).c_str(), 0666), 0);
+  auto logger = MakeLogger();
+  logger->info("to a FIFO");
+  logger->FlushAndWait();
+
+  ASSERT_EQ(::unlink((dir_ / kMarch5File).c_str()), 0);
+  const std::string target = dir_.WriteFile("target", "keep");
+  ASSERT_EQ(::symlink(target.c_str(), (dir_ / kMarch5File).c_str()), 0);
+  logger->info("through a link");
+  logger->FlushAndWait();
+  EXPECT_EQ(dir_.ReadFile("target"), "keep");
 }
 
 TEST_F(LoggerTest, GarbageIniGivesTheDefaults) {

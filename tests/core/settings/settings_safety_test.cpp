@@ -158,6 +158,31 @@ TEST_F(SettingsTraceTest, RootRefusesAFileOfAnotherUserOthersAcceptIt) {
   EXPECT_EQ(as_user.settings.SMTPPort, 2525);
 }
 
+// A user who owns the folder of root's settings file can rename another root-owned file into its
+// place: one that root wrote with lines the user chose (a report naming the user's files). Owner
+// and mode of the file look right; the folder above gives it away.
+TEST_F(SettingsTraceTest, RootRefusesAFileThatAnotherUserCouldSwapThroughItsFolder) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root to act as another user";
+  const std::string folder = dir_ / "shared";
+  const std::string path = dir_.WriteFile("shared/settings.conf", "SMTPPort=2526\n");
+  dir_.WriteFile("shared/report.txt", "SMTPPort=2525\n");
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  {
+    ScopedUnprivilegedFileAccess as_user;
+    ASSERT_EQ(::rename((folder + "/report.txt").c_str(), path.c_str()), 0);
+  }
+
+  const size_t start = TraceSize();
+  const SettingsLoad load = LoadSettings(Kind::kService, {path, 0}, "");
+  EXPECT_EQ(load.settings.SMTPPort, 25);
+  EXPECT_NE(load.error.find("refused: another user could put a file in its place through " +
+                            folder + "; defaults used"),
+            std::string::npos)
+      << load.error;
+  EXPECT_TRUE(HasInOrder(TraceSince(start), {folder + "; defaults used"}));
+}
+
 // Root writes anywhere, so the save runs without root's file rights.
 bool SaveWithoutRootPowers(const Settings& settings, const std::string& path) {
   if (::geteuid() != 0) return SaveSettings(settings, {path, ::geteuid()});

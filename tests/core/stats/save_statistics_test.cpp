@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "core/logs/logger.h"
 #include "core/stats/statistic_file.h"
 #include "core/text/codec.h"
 #include "core/time/date_time.h"
 #include "platform/shared_file.h"
+#include "support/file_checks.h"
+#include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
 namespace bramble::testing {
@@ -15,6 +25,18 @@ using Row = std::vector<std::int64_t>;  // index, then c1..c14 (trailing zeros m
 
 const std::string kFolder = "/srv/old";
 constexpr LocalDateTime kMarch5{2013, 3, 5, 10, 0, 0, 0, 2};
+
+constexpr std::int64_t kBig = 1'000'000'000'000'000'000;
+
+// Writes `path` until the file system has no room left.
+void FillDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  ::close(fd);
+}
 
 std::string RowsText(const std::vector<Row>& rows) {
   std::string text;
@@ -27,6 +49,24 @@ std::string RowsText(const std::vector<Row>& rows) {
     text += "\r\n";
   }
   return text::Utf8ToUtf16Le(text);
+}
+
+// Day rows (today's, the fifth, empty) whose text fills a 4 KiB page but for a byte or two.
+std::vector<Row> RowsNearlyFillingAPage() {
+  std::vector<Row> rows;
+  for (std::int64_t day = 1; day <= 31; ++day) rows.push_back({day});
+  std::size_t room = 4096 - RowsText(rows).size();  // a digit more takes two bytes
+  for (Row& row : rows) {
+    if (row[0] == 5) continue;
+    row.resize(15);
+    for (std::size_t column = 2; column <= 7 && room >= 2; ++column) {
+      const std::size_t digits = std::min<std::size_t>(18, 1 + room / 2);
+      row[column] = 1;
+      for (std::size_t i = 1; i < digits; ++i) row[column] *= 10;
+      room -= 2 * (digits - 1);
+    }
+  }
+  return rows;
 }
 
 // `count` zero rows with the given rows put in place (by their index).
@@ -160,7 +200,7 @@ TEST_F(SaveStatisticsTest, AFieldWithoutDigitsLeavesThatFileAsItWas) {
   EXPECT_EQ(Monthly(), FileWith(12, {{3, 1, 0, 0, 0, 0, 0, 0, 10}}));
 }
 
-TEST_F(SaveStatisticsTest, ATailFromALongerEarlierSaveStaysAndIsNeverRead) {
+TEST_F(SaveStatisticsTest, ATailFromALongerEarlierFileIsNeverReadAndGoes) {
   // Month rows written with leading zeros (longer than they will be written back), then rows of
   // an older, longer file that no reading may reach.
   std::string file = text::Utf8ToUtf16Le("1\t0000000000000007\r\n");
@@ -170,11 +210,7 @@ TEST_F(SaveStatisticsTest, ATailFromALongerEarlierSaveStaysAndIsNeverRead) {
 
   Event(TKeepFileAction::afDelete, 10);
   Event(TKeepFileAction::afDelete, 10);
-  const std::string rows = FileWith(12, {{1, 7}, {3, 3, 0, 0, 0, 0, 0, 0, 20}});
-  const std::string written = Monthly();
-  ASSERT_EQ(written.size(), file.size());  // never shortened
-  EXPECT_EQ(written.substr(0, rows.size()), rows);
-  EXPECT_EQ(written.substr(rows.size()), file.substr(rows.size()));
+  EXPECT_EQ(Monthly(), FileWith(12, {{1, 7}, {3, 3, 0, 0, 0, 0, 0, 0, 20}}));
 }
 
 TEST_F(SaveStatisticsTest, ReadingStopsAtARowIndexAboveTheRowCount) {
@@ -200,6 +236,88 @@ TEST_F(SaveStatisticsTest, MonthlyRowFollowsTheIndexOfTheFirstRow) {
     rows[c.target_line - 1] = {rows[c.target_line - 1][0], 1, 0, 0, 0, 0, 0, 0, 0, 10};
     EXPECT_EQ(Monthly(), RowsText(rows)) << c.first_index;
   }
+}
+
+// A user who may write the statistics folder can put a link or a FIFO where a file goes: neither
+// is read through, waited for or replaced.
+TEST_F(SaveStatisticsTest, ALinkOrAFifoAtTheFileIsLeftAlone) {
+  const std::string target = dir_.WriteFile("target", "keep");
+  ASSERT_EQ(::symlink(target.c_str(), (dir_ / "_srv_old_2013_3.dat").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "_srv_old_2013.dat").c_str(), 0666), 0);
+  Event(TKeepFileAction::afDelete, 10);
+  EXPECT_EQ(dir_.ReadFile("target"), "keep");
+  struct stat entry {};
+  ASSERT_EQ(::lstat((dir_ / "_srv_old_2013_3.dat").c_str(), &entry), 0);
+  EXPECT_TRUE(S_ISLNK(entry.st_mode));
+  ASSERT_EQ(::lstat((dir_ / "_srv_old_2013.dat").c_str(), &entry), 0);
+  EXPECT_TRUE(S_ISFIFO(entry.st_mode));
+}
+
+// Each save replaces the file by a new one, so the files' own locks would not keep writers apart;
+// threads with their own descriptors exclude each other as processes do.
+TEST_F(SaveStatisticsTest, SavesAtTheSameTimeLoseNoEvent) {
+  constexpr int kWriters = 4;
+  constexpr int kEvents = 25;
+  std::vector<std::thread> writers;
+  std::atomic<int> failed{0};
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&] {
+      for (int i = 0; i < kEvents; ++i) {
+        TStatisticValues q = FileStatisticValues(TKeepFileAction::afDelete, false, 10, 0);
+        if (!SaveStatistics(dir_ / "_srv_old_2013_3.dat", true, kMarch5, q)) ++failed;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(failed, 0);
+  // Compared as text, which a failure shows readably.
+  EXPECT_EQ(text::Utf16LeToUtf8(Daily()),
+            text::Utf16LeToUtf8(FileWith(
+                31, {{5, kWriters * kEvents, 0, 0, 0, 0, 0, 0, 10 * kWriters * kEvents}})));
+}
+
+// The file of the month grows when a big size comes in. On a full disk the save must fail
+// whole: the old file stays as it was (an in-place rewrite lost the rows it could not write),
+// nothing is left behind, and the trace says why.
+TEST_F(SaveStatisticsTest, AFullDiskLeavesTheOldFileAndATraceLine) {
+  ScratchMount disk(dir_ / "disk", "64k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  const std::string path = dir_ / "disk/_srv_old_2013_3.dat";
+  std::vector<Row> rows = RowsNearlyFillingAPage();
+  const std::string old_file = RowsText(rows);
+  ASSERT_GE(old_file.size(), 4095u);
+  ASSERT_LE(old_file.size(), 4096u);
+  dir_.WriteFile("disk/_srv_old_2013_3.dat", old_file);
+  FillDisk(dir_ / "disk/filler");
+
+  TLogger::SetTracingEnabled(true);
+  TLogger::getInstance().setWriteIntervalInSecond(0);
+  const std::size_t trace_start = TLogger::getInstance().PendingLines().size();
+  TStatisticValues q = FileStatisticValues(TKeepFileAction::afDelete, false, kBig, 0);
+  const TStatisticValues before = q;
+  const bool saved = SaveStatistics(path, true, kMarch5, q);
+  std::vector<std::string> trace = TLogger::getInstance().PendingLines();
+  TLogger::getInstance().setWriteIntervalInSecond(8);
+  TLogger::SetTracingEnabled(false);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(q, before);
+  EXPECT_EQ(dir_.ReadFile("disk/_srv_old_2013_3.dat"), old_file);
+  EXPECT_EQ(ListNames(dir_ / "disk"), (std::vector<std::string>{"_srv_old_2013_3.dat", "filler"}));
+  trace.erase(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(trace_start));
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [&](const std::string& line) {
+                            return line.ends_with("SaveStatistics() - " + path +
+                                                  ": No space left on device; the file is left "
+                                                  "as it was");
+                          }),
+            1)
+      << ::testing::PrintToString(trace);
+
+  ASSERT_EQ(::unlink((dir_ / "disk/filler").c_str()), 0);
+  ASSERT_TRUE(SaveStatistics(path, true, kMarch5, q));
+  rows[4] = {5, 1, 0, 0, 0, 0, 0, 0, kBig};
+  EXPECT_EQ(dir_.ReadFile("disk/_srv_old_2013_3.dat"), RowsText(rows));
 }
 
 TEST_F(SaveStatisticsTest, NothingIsWrittenWithoutAFolderOrIntoAMissingOne) {
