@@ -55,7 +55,4 @@ class EntryWriter {
   int error_ = 0;
 };
 
-// The mode a new file asking for `mode` gets under the process's umask.
-mode_t ModeUnderUmask(mode_t mode);
-
 }  // namespace bramble

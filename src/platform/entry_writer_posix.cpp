@@ -99,8 +99,4 @@ FileResult EntryWriter::Commit(const std::string& name, bool replace, std::optio
   return renamed;
 }
 
-mode_t ModeUnderUmask(mode_t mode) {
-  return mode & NewFileMode();
-}
-
 }  // namespace bramble

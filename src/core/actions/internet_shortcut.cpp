@@ -8,6 +8,7 @@
 #include "platform/entry_ops.h"
 #include "platform/entry_reader.h"
 #include "platform/entry_writer.h"
+#include "platform/process_umask.h"
 
 namespace bramble {
 namespace {
