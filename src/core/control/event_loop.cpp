@@ -32,7 +32,9 @@ struct EventLoop::PendingCall {
 
 EventLoop::EventLoop() : main_thread_(std::this_thread::get_id()) {}
 
-EventLoop::~EventLoop() { Shutdown(); }
+EventLoop::~EventLoop() {
+  Shutdown();
+}
 
 int EventLoop::Run() {
   for (;;) {
@@ -48,12 +50,10 @@ int EventLoop::Run() {
 }
 
 void EventLoop::Quit(int code) {
-  {
-    std::lock_guard lock(mutex_);
-    quit_requested_ = true;
-    quit_code_ = code;
-    woken_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  quit_requested_ = true;
+  quit_code_ = code;
+  woken_ = true;
   wake_.notify_all();
 }
 
@@ -73,11 +73,9 @@ void EventLoop::Shutdown() {
 void EventLoop::Post(Task task) {
   auto call = std::make_shared<PendingCall>();
   call->task = std::move(task);
-  {
-    std::lock_guard lock(mutex_);
-    if (shut_down_) return;
-    calls_.push_back(std::move(call));
-  }
+  std::lock_guard lock(mutex_);
+  if (shut_down_) return;
+  calls_.push_back(std::move(call));
   wake_.notify_all();
 }
 
@@ -94,19 +92,16 @@ bool EventLoop::CallAndWait(Task task) {
     std::lock_guard lock(mutex_);
     if (shut_down_) return false;
     calls_.push_back(std::move(call));
+    wake_.notify_all();
   }
-  wake_.notify_all();
   return result.get();
 }
 
 MainLoop::TimerId EventLoop::StartTimer(std::chrono::milliseconds interval, Task tick) {
-  TimerId id = 0;
-  {
-    std::lock_guard lock(mutex_);
-    id = next_timer_id_++;
-    timers_[id] = Timer{interval, std::chrono::steady_clock::now() + interval,
-                        std::make_shared<Task>(std::move(tick))};
-  }
+  std::lock_guard lock(mutex_);
+  const TimerId id = next_timer_id_++;
+  timers_[id] = Timer{interval, std::chrono::steady_clock::now() + interval,
+                      std::make_shared<Task>(std::move(tick))};
   wake_.notify_all();
   return id;
 }
@@ -116,7 +111,9 @@ void EventLoop::StopTimer(TimerId id) {
   timers_.erase(id);
 }
 
-bool EventLoop::IsMainThread() const { return std::this_thread::get_id() == main_thread_; }
+bool EventLoop::IsMainThread() const {
+  return std::this_thread::get_id() == main_thread_;
+}
 
 bool EventLoop::ServeUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -129,10 +126,8 @@ bool EventLoop::ServeUntil(const std::function<bool()>& done, std::chrono::milli
 }
 
 void EventLoop::Wake() {
-  {
-    std::lock_guard lock(mutex_);
-    woken_ = true;
-  }
+  std::lock_guard lock(mutex_);
+  woken_ = true;
   wake_.notify_all();
 }
 

@@ -56,6 +56,8 @@ class EventLoop final : public MainLoop {
 
   const std::thread::id main_thread_;
   mutable std::mutex mutex_;
+  // Notified with mutex_ held: once the main thread can see a call or a quit, the thread that
+  // handed it over no longer touches the loop, which may then end at once.
   std::condition_variable wake_;
   std::deque<std::shared_ptr<PendingCall>> calls_;
   std::map<TimerId, Timer> timers_;

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kCheckInterval{500};
 
-void Trace(const std::string& line) { TLogger::getInstance().debug(line); }
+void Trace(const std::string& line) {
+  TLogger::getInstance().debug(line);
+}
 
 std::string QueueLine(const char* step, const TKeepFileItem& item) {
   return std::string(step) + " Item=" + item.Description;
@@ -78,8 +80,8 @@ bool TKeepFiles::LoadFromFile(const std::string& path) {
     EndUpdate();
     Changed();
     FLoadingList = false;
+    // A file cut short loads what it holds without a message; its damage is in the trace.
     if (!load.error.empty() && OnError) OnError(load.error);
-    if (!load.damage.empty() && OnError) OnError(load.damage);
   }
   // Jobs that were running when the list was saved run again.
   for (TKeepFileItem* item : to_start) item->Start();
@@ -112,9 +114,8 @@ void TKeepFiles::GoToStartQueue(TKeepFileItem& item) {
   std::lock_guard lock(CriticalLookQueue);
   Trace(QueueLine("GoToStartQueue() - (1)", item));
   const bool similar = isNeedWaitSimilarTask(item);
-  FCountTurnsStarted = static_cast<std::int32_t>(
-      std::count_if(FKeepFileList.begin(), FKeepFileList.end(),
-                    [](const auto& job) { return job->Started(); }));
+  FCountTurnsStarted = static_cast<std::int32_t>(std::count_if(
+      FKeepFileList.begin(), FKeepFileList.end(), [](const auto& job) { return job->Started(); }));
   if (FStartByTurns || similar) {
     Trace(QueueLine("GoToStartQueue() - (2)", item));
     if (similar || FCountTurnsStarted >= FStartMaxAtOnce) {

@@ -46,7 +46,8 @@ class TKeepFiles final : public TKeepFileItemOwner {
   void SetIniFile(const std::string& path);
   void UpdateIniFile() { LoadFromFile(FIniFile); }
   // Replaces the jobs with those of the file; jobs saved while running start again. A failure is
-  // reported through OnError and leaves ErrorLoadingIniFile set.
+  // reported through OnError and leaves ErrorLoadingIniFile set. A file cut short is no failure:
+  // its whole jobs and the part of the cut one are loaded, and only the trace tells of the cut.
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path);
   bool ErrorLoadingIniFile() const { return FErrorLoadingIniFile; }

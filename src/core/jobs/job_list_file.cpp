@@ -45,14 +45,7 @@ bool LooksHeaderless(std::string_view bytes) {
                      [](char c) { return static_cast<unsigned char>(c) <= 1; });
 }
 
-// A count is believed when all records but the last could fit in the bytes that follow it, so a
-// file cut inside its last record still gives its earlier jobs. A headerless record is not read,
-// but the old records it stands for took at least a byte each.
-bool CountFits(std::int32_t count, std::size_t remaining, std::int32_t version) {
-  if (count < 0) return false;
-  const std::size_t record = std::max<std::size_t>(MinimumRecordSize(version), 1);
-  return static_cast<std::size_t>(count) <= remaining / record + 1;
-}
+constexpr char kEndsBeforeRecord[] = "the file ends before this record";
 
 std::string DamageText(std::string_view file_name, std::int32_t index, std::int32_t count,
                        const char* what) {
@@ -60,23 +53,35 @@ std::string DamageText(std::string_view file_name, std::int32_t index, std::int3
          " of " + std::to_string(count) + ": " + what;
 }
 
-// Reads the count and the records that follow it.
-void LoadRecords(std::string_view body, std::int32_t version, std::string_view file_name,
-                 JobListLoad& result) {
-  ByteReader in(body);
-  if (in.Remaining() < 4) {
-    result.error = Message(kIncorrectFormat, file_name);
-    return;
-  }
-  const std::int32_t count = in.ReadInt32();
-  TLogger::getInstance().debug("TKeepFileList.LoadFromStream() - ver=" + std::to_string(version) +
-                               "; count =" + std::to_string(count));
-  if (!CountFits(count, in.Remaining(), version)) {
-    result.error = Message(kIncorrectFormat, file_name);
-    return;
-  }
-  result.version = version;
+// Every old record began with its four switches, so a headerless file holds at most one job per
+// four bytes after its count, whatever the count says.
+constexpr std::size_t kHeaderlessRecordBytes = 4;
+
+// Headerless records are not read: the file gives as many default jobs as its count says and its
+// bytes could hold.
+void LoadDefaultJobs(ByteReader& in, std::int32_t count, std::string_view file_name,
+                     JobListLoad& result) {
+  const std::size_t held = in.Remaining() / kHeaderlessRecordBytes;
   for (std::int32_t i = 0; i < count; ++i) {
+    if (static_cast<std::size_t>(i) == held) {
+      result.damage = DamageText(file_name, i, count, kEndsBeforeRecord);
+      return;
+    }
+    auto item = std::make_unique<TKeepFileItem>();
+    LoadKeepFileItem(in, *item, 0);
+    result.jobs.push_back({std::move(item), false, true});
+  }
+}
+
+// Records are read while bytes remain, and each takes at least one: the loop ends with the data
+// whatever the count claims, and a file cut short keeps every job stored before the cut.
+void LoadStoredJobs(ByteReader& in, std::int32_t count, std::int32_t version,
+                    std::string_view file_name, JobListLoad& result) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (in.AtEnd()) {
+      result.damage = DamageText(file_name, i, count, kEndsBeforeRecord);
+      return;
+    }
     auto item = std::make_unique<TKeepFileItem>();
     const std::size_t start = in.Position();
     try {
@@ -88,6 +93,26 @@ void LoadRecords(std::string_view body, std::int32_t version, std::string_view f
       result.damage = DamageText(file_name, i, count, damage.what());
       return;
     }
+  }
+}
+
+// Reads the count and the jobs that follow it. The count never sizes anything in advance; a
+// negative one gives no job.
+void LoadRecords(std::string_view body, std::int32_t version, std::string_view file_name,
+                 JobListLoad& result) {
+  ByteReader in(body);
+  if (in.Remaining() < 4) {
+    result.error = Message(kIncorrectFormat, file_name);
+    return;
+  }
+  const std::int32_t count = in.ReadInt32();
+  TLogger::getInstance().debug("TKeepFileList.LoadFromStream() - ver=" + std::to_string(version) +
+                               "; count =" + std::to_string(count));
+  result.version = version;
+  if (version <= 0) {
+    LoadDefaultJobs(in, count, file_name, result);
+  } else {
+    LoadStoredJobs(in, count, version, file_name, result);
   }
 }
 

@@ -48,8 +48,9 @@ struct JobListLoad {
   // a carriage return and the file name) or why a file was refused. Empty when the file was read,
   // when it is missing, empty or cannot be opened (those only leave version at -1).
   std::string error;
-  // Set when the data ends or goes wrong inside a record: which job and where. The jobs before it,
-  // and the cut job when at least one of its bytes was there, are in `jobs`.
+  // Set when the data ends before the count's last job, or goes wrong inside a record: which job
+  // and where. The jobs before it, and the cut job when at least one of its bytes was there, are
+  // in `jobs`. Such a file still counts as read: the damage goes to the trace, not to the user.
   std::string damage;
 };
 

@@ -185,7 +185,8 @@ class TKeepFileItem {
   void Start();
   // Starts a run without the queue: checks the work folder and the destination (creating a
   // missing destination of a move or copy), then resumes the worker. A failed check writes its
-  // "Error" record and leaves the job idle. A paused job goes on with the same worker.
+  // "Error" record and leaves the job idle, without a worker. A paused job goes on with the same
+  // worker.
   void SimplyStart();
   // Takes a waiting job out of the queue; asks a running or paused worker to end, after the
   // "Thread Stoped." record and event. The job stays Started until the worker has ended.
@@ -250,6 +251,7 @@ class TKeepFileItem {
   void ScanThreadTerminate();
   // The worker has ended (main thread): the job is idle again.
   void ScanThreadFinished();
+  void DiscardWorkerThatNeverRan();
   bool StartFolderAndDestinationReady();
   void ChangeList(std::vector<std::string>& list, const std::vector<std::string>& entries);
   void RebuildPatterns(const std::vector<std::string>& list);

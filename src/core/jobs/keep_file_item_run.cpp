@@ -17,11 +17,7 @@ namespace bramble {
 TKeepFileItem::~TKeepFileItem() {
   FScheduler.SetOnTimer(nullptr);
   FDestroying = true;
-  if (FThread != nullptr && !FThread->HasStarted()) {
-    delete FThread;  // never ran: discarded without running
-    FThread = nullptr;
-    return;
-  }
+  DiscardWorkerThatNeverRan();
   if (!WorkerActive()) return;  // a worker that has told the job of its end no longer touches it
   ScanThreadTerminate();
   FThreadExit->Wait();
@@ -48,6 +44,7 @@ void TKeepFileItem::SimplyStart() {
   ScanThreadCreate();
   if (!StartFolderAndDestinationReady()) {
     ScanThreadDone();
+    DiscardWorkerThatNeverRan();
     return;
   }
   FStarted = true;
@@ -97,6 +94,15 @@ void TKeepFileItem::ScanThreadCreate() {
   FThread = new TScanFolderThread(*this);
   FThread->OnTerminate = [this] { ScanThreadDone(); };
   FThreadExit = FThread->Exit();
+}
+
+// Nothing waits for a worker that never ran to end, as it never will: whoever waits for the job
+// to become idle (deleting it, clearing or loading the list) would wait for ever.
+void TKeepFileItem::DiscardWorkerThatNeverRan() {
+  if (FThread == nullptr || FThread->HasStarted()) return;
+  delete FThread;
+  FThread = nullptr;
+  FThreadExit.reset();
 }
 
 void TKeepFileItem::ScanThreadDone() {

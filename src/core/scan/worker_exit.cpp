@@ -12,11 +12,12 @@ constexpr std::chrono::seconds kServeSlice{1};
 }  // namespace
 
 void TWorkerExit::Signal() {
-  // The loop is woken first: once done_ is seen, its owner may end it.
-  if (MainLoop* loop = GetMainLoop()) loop->Wake();
   std::lock_guard lock(mutex_);
   done_ = true;
   signalled_.notify_all();
+  // Woken under the lock: the waiting thread cannot see done_, return and end its loop before
+  // the wake is over.
+  if (waiting_loop_ != nullptr) waiting_loop_->Wake();
 }
 
 bool TWorkerExit::Done() const {
@@ -27,6 +28,11 @@ bool TWorkerExit::Done() const {
 void TWorkerExit::Wait() {
   MainLoop* loop = GetMainLoop();
   if (loop != nullptr && loop->IsMainThread()) {
+    {
+      std::lock_guard lock(mutex_);
+      if (done_) return;
+      waiting_loop_ = loop;  // a Signal comes once, so it never wakes the loop after this wait
+    }
     while (!loop->ServeUntil([this] { return Done(); }, kServeSlice)) {
     }
     return;

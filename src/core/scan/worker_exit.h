@@ -7,9 +7,12 @@
 
 namespace bramble {
 
+class MainLoop;
+
 class TWorkerExit {
  public:
-  // The worker's last step; wakes every waiter, and the main loop.
+  // The worker's last step; wakes every waiter. The main loop is woken only when its thread waits
+  // here: otherwise the worker has let go of its job, and the program may be ending the loop.
   void Signal();
   bool Done() const;
   // Returns once signalled. On the main loop's thread the loop is served meanwhile, so the
@@ -20,6 +23,7 @@ class TWorkerExit {
   mutable std::mutex mutex_;
   std::condition_variable signalled_;
   bool done_ = false;
+  MainLoop* waiting_loop_ = nullptr;  // the loop whose thread waits in Wait
 };
 
 }  // namespace bramble

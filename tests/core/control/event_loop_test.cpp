@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -54,6 +55,36 @@ TEST(EventLoop, MainThreadWaitingForAWorkerKeepsServingItsCalls) {
   EXPECT_TRUE(loop.ServeUntil([&] { return worker_done.load(); }, 10s));
   worker.join();
   EXPECT_EQ(records, 20);
+}
+
+bool ServeUntilRan(EventLoop& loop, const bool& ran) {
+  return loop.ServeUntil([&] { return ran; }, 10s);
+}
+
+TEST(EventLoop, ALoopMayEndAsSoonAsItHasSeenWhatAWorkerHandedIt) {
+  // The worker is joined only after the loop has gone: nothing but the hand-over orders the two.
+  const struct {
+    const char* what;
+    void (*hand_over)(EventLoop& loop, bool& ran);   // on the worker
+    bool (*seen)(EventLoop& loop, const bool& ran);  // on the main thread
+  } cases[] = {
+      {"a call the worker waits for",
+       [](EventLoop& loop, bool& ran) { loop.CallAndWait([&] { ran = true; }); }, ServeUntilRan},
+      {"a posted call", [](EventLoop& loop, bool& ran) { loop.Post([&] { ran = true; }); },
+       ServeUntilRan},
+      {"a quit", [](EventLoop& loop, bool&) { loop.Quit(); },
+       [](EventLoop& loop, const bool&) { return loop.Run() == 0; }},
+  };
+  for (const auto& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      auto loop = std::make_unique<EventLoop>();
+      bool ran = false;
+      std::thread worker([&c, &ran, &main_loop = *loop] { c.hand_over(main_loop, ran); });
+      EXPECT_TRUE(c.seen(*loop, ran)) << c.what;
+      loop.reset();
+      worker.join();
+    }
+  }
 }
 
 TEST(EventLoop, CallAndWaitOnTheMainThreadRunsAtOnce) {

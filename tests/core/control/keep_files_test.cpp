@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "core/control/event_loop.h"
 #include "core/control/process_main_loop.h"
+#include "core/logs/logger.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -82,7 +85,8 @@ class KeepFilesTest : public ::testing::Test {
 
   static std::vector<int> Places(const std::vector<TKeepFileItem*>& jobs) {
     std::vector<int> places;
-    for (const auto* job : jobs) places.push_back(job->StartWaiting() ? job->NumberStartWaiting() : 0);
+    for (const auto* job : jobs)
+      places.push_back(job->StartWaiting() ? job->NumberStartWaiting() : 0);
     return places;
   }
 
@@ -276,6 +280,45 @@ TEST_F(KeepFilesTest, ADamagedListIsReportedAndKeepsTheJobs) {
   EXPECT_EQ(manager->Items().Count(), 1);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Unknown version of file:", 0), 0u);
+}
+
+// Keeps the trace on, with no timed write that could take lines away while a test reads them.
+class TraceKept {
+ public:
+  TraceKept() {
+    TLogger::getInstance().setWriteIntervalInSecond(0);
+    TLogger::SetTracingEnabled(true);
+  }
+  ~TraceKept() {
+    TLogger::SetTracingEnabled(false);
+    TLogger::getInstance().setWriteIntervalInSecond(8);
+  }
+  static bool Mentions(std::string_view text) {
+    const auto lines = TLogger::getInstance().PendingLines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != line.npos; });
+  }
+};
+
+TEST_F(KeepFilesTest, AListCutShortLoadsWhatItHoldsWithoutAMessage) {
+  const std::string list = dir / "KeepFile.dat";
+  AddJob("a");
+  AddJob("b");
+  AddJob("c");
+  ASSERT_TRUE(manager->SaveToFile(list));
+  const std::string whole = dir.ReadFile("KeepFile.dat");
+  dir.WriteFile("KeepFile.dat", whole.substr(0, whole.size() - 10));  // in the last schedule
+
+  TraceKept trace;
+  std::vector<std::string> errors;
+  TKeepFiles restarted(loop);
+  restarted.OnError = [&](const std::string& message) { errors.push_back(message); };
+  restarted.SetIniFile(list);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FALSE(restarted.ErrorLoadingIniFile());
+  ASSERT_EQ(restarted.Items().Count(), 3);
+  EXPECT_EQ(restarted.Items()[2].Description, "c");
+  EXPECT_TRUE(TraceKept::Mentions("Damaged data in file: " + list + " job 3 of 3: "));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Job-list files written by hand from the format's byte tables, and damaged ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/jobs/job_list_file.h"
 #include "core/jobs/keep_file_record.h"
 #include "job_list_bytes.h"
@@ -215,9 +218,6 @@ TEST(JobListLoad, HeaderlessForm) {
       {std::string("\x01\0\0\0\x01\x02\0\0", 8), "Incorrect format of data:\rjobs.dat"},
       {std::string("\x01\0\0\0\x01\0\0", 7), "Incorrect format of data:\rjobs.dat"},
       {"BrambleSweeper", "Incorrect format of data:\rjobs.dat"},
-      {std::string("\xff\xff\xff\x7f\x01\0\0\0", 8), "Incorrect format of data:\rjobs.dat"},
-      {std::string("\xff\xff\xff\xff\x01\0\0\0", 8), "Incorrect format of data:\rjobs.dat"},
-      {std::string("\x06\0\0\0\x01\0\0\0", 8), "Incorrect format of data:\rjobs.dat"},
   };
   for (const auto& c : refused) {
     const JobListLoad bad = LoadJobList(c.bytes, "jobs.dat");
@@ -227,9 +227,43 @@ TEST(JobListLoad, HeaderlessForm) {
   }
 }
 
-TEST(JobListLoad, BadHeadersAndCountsAreRefused) {
-  JobListBytes one_job;
-  AddNewRecord(one_job, false, u"d", u"*.x");
+// The trace text of a cut starts with `start`; an empty `start` stands for no cut at all.
+bool DamageStartsWith(const std::string& damage, std::string_view start) {
+  return start.empty() ? damage.empty() : damage.rfind(start, 0) == 0;
+}
+
+// The first record's four switches, then `rest` more bytes, behind a count.
+std::string Headerless(std::int32_t count, std::size_t rest) {
+  return JobListBytes().I32(count).U8(1).U8(0).U8(1).U8(0).str() + std::string(rest, '\0');
+}
+
+TEST(JobListLoad, AHeaderlessCountGivesNoMoreJobsThanTheBytesHoldAndNoneBelowZero) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t jobs;
+    const char* damage;  // the start of the trace text, or "" for none
+  } cases[] = {
+      {"count 2^31-1, one record", Headerless(2147483647, 0), 1,
+       "Damaged data in file:\rjobs.dat\rjob 2 of 2147483647: "},
+      {"count 2^31-1, 4000 bytes", Headerless(2147483647, 3996), 1000,
+       "Damaged data in file:\rjobs.dat\rjob 1001 of 2147483647: "},
+      {"count 6, one record", Headerless(6, 0), 1, "Damaged data in file:\rjobs.dat\rjob 2 of 6: "},
+      {"count 3, room for 3", Headerless(3, 8), 3, ""},
+      {"count 0", Headerless(0, 0), 0, ""},
+      {"count -1", Headerless(-1, 100), 0, ""},
+      {"count -2^31", Headerless(-2147483647 - 1, 0), 0, ""},
+  };
+  for (const auto& c : cases) {
+    const JobListLoad load = LoadJobList(c.bytes, "jobs.dat");
+    EXPECT_EQ(load.version, 0) << c.what;
+    EXPECT_EQ(load.error, "") << c.what;
+    EXPECT_EQ(load.jobs.size(), c.jobs) << c.what;
+    EXPECT_TRUE(DamageStartsWith(load.damage, c.damage)) << c.what << ": " << load.damage;
+  }
+}
+
+TEST(JobListLoad, BadHeadersAreRefused) {
   const struct {
     const char* what;
     std::string bytes;
@@ -241,18 +275,74 @@ TEST(JobListLoad, BadHeadersAndCountsAreRefused) {
        "Unknown version of file:\rjobs.dat"},
       {"no count", JobListBytes().Header("2.14").U8(0).str(),
        "Incorrect format of data:\rjobs.dat"},
-      {"negative count", JobListBytes().Header("2.14").I32(-1).Raw(one_job.str()).str(),
-       "Incorrect format of data:\rjobs.dat"},
-      {"count 2^31-1", JobListBytes().Header("2.14").I32(2147483647).Raw(one_job.str()).str(),
-       "Incorrect format of data:\rjobs.dat"},
-      {"count 2^31-1, old", JobListBytes().Header("2.05").I32(2147483647).str(),
-       "Incorrect format of data:\rjobs.dat"},
   };
   for (const auto& c : cases) {
     const JobListLoad load = LoadJobList(c.bytes, "jobs.dat");
     EXPECT_EQ(load.version, -1) << c.what;
     EXPECT_EQ(load.error, c.error) << c.what;
     EXPECT_TRUE(load.jobs.empty()) << c.what;
+  }
+}
+
+TEST(JobListLoad, ACountBeyondTheDataLoadsTheRecordsThatAreThere) {
+  JobListBytes four_jobs;
+  for (int i = 0; i < 4; ++i) AddNewRecord(four_jobs, false, u"whole", u"*.x");
+  JobListBytes one_old_job;
+  AddOldTail(AddOldRecord(one_old_job, false, "C:\\Old", "*.*"));
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t version;
+    std::size_t jobs;
+    const char* damage;
+  } cases[] = {
+      {"count 2^31-1, four records",
+       JobListBytes().Header("2.14").I32(2147483647).Raw(four_jobs.str()).str(), 9, 4,
+       "Damaged data in file:\rjobs.dat\rjob 5 of 2147483647: "},
+      {"count 2^31-1, old, one record",
+       JobListBytes().Header("2.02").I32(2147483647).Raw(one_old_job.str()).str(), 1, 1,
+       "Damaged data in file:\rjobs.dat\rjob 2 of 2147483647: "},
+      {"count 2^31-1, no record", JobListBytes().Header("2.05").I32(2147483647).str(), 3, 0,
+       "Damaged data in file:\rjobs.dat\rjob 1 of 2147483647: "},
+      {"negative count", JobListBytes().Header("2.14").I32(-1).Raw(four_jobs.str()).str(), 9, 0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    const JobListLoad load = LoadJobList(c.bytes, "jobs.dat");
+    EXPECT_EQ(load.version, c.version) << c.what;
+    EXPECT_EQ(load.error, "") << c.what;
+    EXPECT_TRUE(DamageStartsWith(load.damage, c.damage)) << c.what << ": " << load.damage;
+    ASSERT_EQ(load.jobs.size(), c.jobs) << c.what;
+    for (const LoadedJob& job : load.jobs) EXPECT_TRUE(job.complete) << c.what;
+  }
+}
+
+TEST(JobListLoad, AFileCutAnywhereKeepsEveryJobStoredBeforeTheCut) {
+  JobListBytes file;
+  file.Header("2.14").I32(4);
+  const std::size_t first_record = file.size();
+  std::vector<std::size_t> record_ends;
+  for (const char16_t* description : {u"one", u"two", u"three", u"four"}) {
+    AddNewRecord(file, false, description, u"*.x");
+    record_ends.push_back(file.size());
+  }
+  for (std::size_t cut = first_record; cut < file.size(); ++cut) {
+    const JobListLoad load = LoadJobList(std::string_view(file.str()).substr(0, cut), "f");
+    const auto whole = static_cast<std::size_t>(std::count_if(
+        record_ends.begin(), record_ends.end(), [&](auto end) { return end <= cut; }));
+    const bool inside_a_record = cut != (whole == 0 ? first_record : record_ends[whole - 1]);
+    EXPECT_EQ(load.version, 9) << cut;
+    EXPECT_EQ(load.error, "") << cut;
+    EXPECT_NE(load.damage, "") << cut;
+    ASSERT_EQ(load.jobs.size(), whole + (inside_a_record ? 1 : 0)) << cut;
+    const char* const descriptions[] = {"one", "two", "three", "four"};
+    for (std::size_t i = 0; i < whole; ++i) {
+      EXPECT_TRUE(load.jobs[i].complete) << cut;
+      EXPECT_EQ(load.jobs[i].item->Description, descriptions[i]) << cut;
+    }
+    if (inside_a_record) {
+      EXPECT_FALSE(load.jobs.back().complete) << cut;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Run control of a job with a real worker: start refusals, stop, pause and continue, changes and
 // destruction while the worker runs, and the worker's scheduling.
 
+#include <cstdio>
 #include <memory>
 
 #include "core/jobs/keep_file_item_owner.h"
@@ -33,21 +34,39 @@ class ScanControlTest : public ScanRunTest {
   }
 };
 
-TEST_F(ScanControlTest, AMissingWorkFolderRefusesTheStartAndKeepsTheWorkerForTheNext) {
+TEST_F(ScanControlTest, AMissingWorkFolderRefusesTheStartAndLeavesNoWorker) {
   const std::string missing = dir / "missing";
   job.SetStartFolder(missing);
   job.SimplyStart();
   EXPECT_EQ(records, std::vector<std::string>{Record("Error", missing, "Folder not found.")});
   EXPECT_FALSE(job.Started());
-  TScanFolderThread* const waiting = job.Thread();
-  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(job.Thread(), nullptr);  // nothing is left that anyone could wait for
 
-  job.SetStartFolder(work);  // the waiting worker has not run: the job can still be changed
+  job.SetStartFolder(work);
   records.clear();
   job.SimplyStart();
-  EXPECT_EQ(job.Thread(), waiting);
   ASSERT_TRUE(ServeUntilEnded());
   EXPECT_EQ(records.front(), Started());
+}
+
+TEST_F(ScanControlTest, AFailedStartOfAPausedJobKeepsItsWorker) {
+  ThreeOldFiles();
+  on_record = [this](const std::string& record) {
+    if (IsReport(record)) job.Pause();
+  };
+  job.SimplyStart();
+  ASSERT_TRUE(ServeUntilRecord("Report"));
+  TScanFolderThread* const paused = job.Thread();
+  ASSERT_NE(paused, nullptr);
+  ASSERT_EQ(::rename(work.c_str(), (work + ".gone").c_str()), 0);
+
+  job.SimplyStart();
+  EXPECT_EQ(records.back(), Record("Error", work, "Folder not found."));
+  EXPECT_FALSE(job.Started());
+  EXPECT_EQ(job.Thread(), paused);  // it has run: only its own end may take it away
+  job.Stop();
+  ASSERT_TRUE(ServeUntilEnded());
+  EXPECT_EQ(records.back(), Finished());
 }
 
 TEST_F(ScanControlTest, AMissingDestinationIsCreatedOrRefusesTheStart) {
@@ -59,6 +78,7 @@ TEST_F(ScanControlTest, AMissingDestinationIsCreatedOrRefusesTheStart) {
   EXPECT_EQ(records,
             std::vector<std::string>{Record("Error", impossible, "Cannot create folder.")});
   EXPECT_FALSE(job.Started());
+  EXPECT_EQ(job.Thread(), nullptr);
 
   const std::string nested = dir / "new/archive/folder";
   job.SetDestination(nested);
@@ -158,8 +178,8 @@ TEST_F(ScanControlTest, ADestroyedJobEndsItsWorkerAndWaitsForIt) {
   auto never_ran = std::make_unique<TKeepFileItem>(&owner);
   never_ran->SetStartFolder(dir / "missing");
   never_ran->SimplyStart();
-  ASSERT_NE(never_ran->Thread(), nullptr);
-  never_ran.reset();  // its worker is discarded without running
+  EXPECT_EQ(never_ran->Thread(), nullptr);  // its worker was discarded without running
+  never_ran.reset();
 }
 
 TEST_F(ScanControlTest, TheWorkerRunsWithTheJobsPriority) {
