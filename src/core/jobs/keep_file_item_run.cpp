@@ -5,10 +5,12 @@
 #include "core/jobs/keep_file_item.h"
 #include "core/jobs/keep_file_item_owner.h"
 #include "core/logs/logger.h"
+#include "core/scan/folder_path.h"
 #include "core/scan/log_record.h"
 #include "core/scan/run_event.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
+#include "core/scan/target_folder.h"
 #include "core/scan/worker_exit.h"
 #include "platform/file_utils.h"
 
@@ -60,8 +62,8 @@ bool TKeepFileItem::StartFolderAndDestinationReady() {
   }
   const bool moves_or_copies = FDoIt == TKeepFileAction::afMove || FDoIt == TKeepFileAction::afCopy;
   if (!moves_or_copies || FDestination.empty() || FolderExists(FDestination)) return true;
-  ForceFolders(FDestination);
-  if (FolderExists(FDestination)) return true;
+  // Made the way the worker reaches it: never through a link another user could have placed.
+  if (OpenOrCreateFolder(WithoutTrailingSlashes(FDestination))) return true;
   FThread->WriteLog(LogRecordNow({kRecordError, FDestination, kCannotCreateFolder}));
   return false;
 }

@@ -26,21 +26,21 @@ std::optional<FolderHandle> OpenBelow(std::optional<FolderHandle> folder, std::s
   return folder;
 }
 
-// Opens `path` (no trailing "/") through links only where no other user could have placed them,
-// and makes what is missing below the deepest folder that exists.
-std::optional<FolderHandle> OpenOrCreateTrusted(const std::string& path) {
+}  // namespace
+
+std::optional<FolderHandle> OpenOrCreateFolder(const std::string& path) {
+  if (!path.empty() && path.front() != '/') {
+    errno = EINVAL;  // it would depend on where the program happens to run
+    return std::nullopt;
+  }
   auto folder = FolderHandle::OpenTrusted(path.empty() ? "/" : path);
   if (folder || errno != ENOENT) return folder;
   const auto slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto parent = slash == std::string::npos
-                          ? FolderHandle::OpenTrusted(".")
-                          : OpenOrCreateTrusted(WithoutTrailingSlashes(path.substr(0, slash)));
+  const std::string name = path.substr(slash + 1);
+  const auto parent = OpenOrCreateFolder(WithoutTrailingSlashes(path.substr(0, slash)));
   if (!parent) return std::nullopt;
   return OpenOrCreateChild(*parent, name);
 }
-
-}  // namespace
 
 std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
                                              const std::string& destination,
@@ -52,7 +52,7 @@ std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
   } else if (!destination.empty() && IsAtOrBelow(folder_path, chosen)) {
     base = chosen;
   }
-  return OpenBelow(OpenOrCreateTrusted(WithoutTrailingSlashes(base)),
+  return OpenBelow(OpenOrCreateFolder(WithoutTrailingSlashes(base)),
                    std::string_view(folder_path).substr(base.size()));
 }
 

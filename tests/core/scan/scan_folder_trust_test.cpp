@@ -85,6 +85,21 @@ TEST_F(UsersFolderRunTest, ADestinationSwappedForALinkReceivesNothing) {
   }
 }
 
+TEST_F(UsersFolderRunTest, AMissingDestinationIsNotMadeBehindAUsersLink) {
+  const std::string users_dest = UsersFolder(home + "/arch");
+  SwapForLink(users_dest, root_only.path());
+  File("old.txt", kOld);
+  job.SetDestination(users_dest + "/new/deeper");
+  job.SetDoIt(TKeepFileAction::afMove);
+
+  job.SimplyStart();
+
+  EXPECT_FALSE(job.Started());
+  ExpectRootOnlyUntouched();
+  EXPECT_EQ(records, std::vector<std::string>{
+                         Record("Error", users_dest + "/new/deeper", "Cannot create folder.")});
+}
+
 TEST_F(UsersFolderRunTest, AFolderToRecreateBehindALinkIsNotMade) {
   const std::string users_sub = UsersFolder(home + "/sub");
   job.SetRecreateEmptyFolders(true);
