@@ -1,7 +1,6 @@
 #include "core/text/language.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,9 +21,27 @@ struct Table {
   std::string file;
 };
 
-// Empty until the first reset; lookups then answer from the built-in texts.
-std::atomic<std::shared_ptr<const Table>>& Current() {
-  static std::atomic<std::shared_ptr<const Table>> current;
+// The table in force: empty until the first reset; lookups then answer from the built-in texts.
+// A reader holds the lock only to copy the pointer. (libstdc++'s atomic shared_ptr would do the
+// same with a lock bit that the thread sanitizer cannot see.)
+class CurrentTable {
+ public:
+  std::shared_ptr<const Table> load() const {
+    std::lock_guard lock(mutex_);
+    return table_;
+  }
+  void store(std::shared_ptr<const Table> table) {
+    std::lock_guard lock(mutex_);
+    table_.swap(table);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const Table> table_;
+};
+
+CurrentTable& Current() {
+  static CurrentTable current;
   return current;
 }
 
