@@ -127,13 +127,13 @@ void TKeepFiles::GoToStartQueue(TKeepFileItem& item) {
       ++FCountTurnsStarted;
       Trace(QueueLine("GoToStartQueue() - (4)", item) +
             " CountTurnsStarted=" + std::to_string(FCountTurnsStarted));
-      item.SimplyStart();
+      StartCounted(item);
     }
   } else {
     ++FCountTurnsStarted;
     Trace(QueueLine("GoToStartQueue() - (5)", item) +
           " CountTurnsStarted=" + std::to_string(FCountTurnsStarted));
-    item.SimplyStart();
+    StartCounted(item);
   }
   Trace(QueueLine("GoToStartQueue() - (end)", item));
 }
@@ -206,7 +206,15 @@ void TKeepFiles::StartHead() {
   ++FCountTurnsStarted;
   Trace(QueueLine("ProcessCompleted() - (10)", *starting) +
         " CountTurnsStarted=" + std::to_string(FCountTurnsStarted));
+  // A head whose start is refused (its folder is gone) is done at once: its turn goes on to the
+  // next job in the queue instead of holding the queue until some other job ends.
   starting->SimplyStart();
+  if (!starting->Started()) ProcessCompleted(*starting);
+}
+
+void TKeepFiles::StartCounted(TKeepFileItem& item) {
+  item.SimplyStart();
+  if (!item.Started()) --FCountTurnsStarted;  // refused: it takes no turn
 }
 
 void TKeepFiles::SortItemsByColumn(int column) {

@@ -94,6 +94,8 @@ class TKeepFiles final : public TKeepFileItemOwner {
  private:
   void ItemChangedOnMainThread(TKeepFileItem& item);
   std::int32_t HighestQueuePlace() const;
+  // Starts a job counted in FCountTurnsStarted; a refused start gives its count back.
+  void StartCounted(TKeepFileItem& item);
   void StartHead();
 
   MainLoop& Loop_;

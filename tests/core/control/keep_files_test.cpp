@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -148,6 +149,28 @@ TEST_F(KeepFilesTest, StoppingAQueuedJobClosesTheGapAndStartsNothingAtTheLimit) 
   EXPECT_EQ(jobs[2]->NumberStartWaiting(), -1);
   EXPECT_FALSE(jobs[1]->Started());
   EXPECT_TRUE(jobs[0]->Started());
+}
+
+TEST_F(KeepFilesTest, AQueuedJobWhoseFolderIsGonePassesItsTurnOn) {
+  manager->SetStartByTurns(true);
+  manager->SetStartMaxAtOnce(1);
+  std::vector<TKeepFileItem*> jobs;
+  for (int i = 0; i < 4; ++i) jobs.push_back(&AddJob("job" + std::to_string(i)));
+  for (auto* job : jobs) job->Start();
+  EXPECT_EQ(Places(jobs), (std::vector<int>{0, 1, 2, 3}));
+  std::filesystem::remove_all(dir / "job1");  // a removable disk taken away meanwhile
+  std::filesystem::remove_all(dir / "job2");
+
+  Finish(*jobs[0], [&] { return jobs[3]->Started(); });
+  EXPECT_EQ(Places(jobs), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_TRUE(Idle(*jobs[1]) && Idle(*jobs[2]));
+  EXPECT_EQ(manager->CountTurnsStarted(), 1);
+
+  Finish(*jobs[3], [] { return true; });
+  EXPECT_EQ(manager->CountTurnsStarted(), 0);
+  // A refused start straight from Start takes no turn either.
+  jobs[1]->Start();
+  EXPECT_EQ(manager->CountTurnsStarted(), 0);
 }
 
 TEST_F(KeepFilesTest, ABlockedHeadLetsTheNextJobOnAnotherFolderGoFirst) {
