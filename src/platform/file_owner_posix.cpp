@@ -10,28 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace bramble {
 namespace {
 
 constexpr int kMostLinks = 40;  // as many as the kernel follows in one path
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A folder passed or a link followed on the way to the file.
 struct PassedEntry {
@@ -63,8 +47,8 @@ void PushNamesInFront(const std::string& path, std::deque<std::string>& names) {
   names.insert(names.begin(), parts.begin(), parts.end());
 }
 
-bool OpenRoot(Descriptor& folder) {
-  folder = Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+bool OpenRoot(UniqueFd& folder) {
+  folder = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   return folder.get() >= 0;
 }
 
@@ -88,7 +72,7 @@ PassedEntry Passed(std::string path, const struct stat& info) {
 
 // Opens the file for reading one entry at a time, as the kernel would resolve `path`, but noting
 // every folder passed and link followed; links are followed from where they stand.
-FileReadStatus OpenAlongPath(const std::string& path, Descriptor& file,
+FileReadStatus OpenAlongPath(const std::string& path, UniqueFd& file,
                              std::vector<PassedEntry>& passed, std::string* error) {
   std::string absolute = path;
   if (absolute.empty()) return FileReadStatus::kMissing;
@@ -99,7 +83,7 @@ FileReadStatus OpenAlongPath(const std::string& path, Descriptor& file,
   }
   std::deque<std::string> names;
   PushNamesInFront(absolute, names);
-  Descriptor folder;
+  UniqueFd folder;
   struct stat info {};
   if (!OpenRoot(folder) || ::fstat(folder.get(), &info) != 0) return Failed("/", errno, error);
   passed.push_back(Passed("/", info));
@@ -109,7 +93,7 @@ FileReadStatus OpenAlongPath(const std::string& path, Descriptor& file,
     const std::string name = std::move(names.front());
     names.pop_front();
     const std::string entry_path = folder_path + "/" + name;
-    Descriptor entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd entry(::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (entry.get() < 0) return NotFound(path, errno, error);
     if (::fstat(entry.get(), &info) != 0) return Failed(path, errno, error);
     if (S_ISLNK(info.st_mode)) {
@@ -125,8 +109,8 @@ FileReadStatus OpenAlongPath(const std::string& path, Descriptor& file,
       continue;
     }
     if (names.empty()) {
-      file = Descriptor(::openat(folder.get(), name.c_str(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      file = UniqueFd(::openat(folder.get(), name.c_str(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
       if (file.get() < 0) return NotFound(path, errno, error);
       return FileReadStatus::kRead;
     }
@@ -160,7 +144,7 @@ void TakeInPassedEntries(const std::vector<PassedEntry>& passed, FileOwnership& 
 
 FileReadStatus ReadFileWithOwnership(const std::string& path, std::string& content,
                                      FileOwnership& ownership, std::string* error) {
-  Descriptor file;
+  UniqueFd file;
   std::vector<PassedEntry> passed;
   if (const FileReadStatus opened = OpenAlongPath(path, file, passed, error);
       opened != FileReadStatus::kRead) {

@@ -11,34 +11,13 @@
 #include <vector>
 
 #include "platform/folder_handle.h"
+#include "platform/unique_fd.h"
 
 namespace bramble {
 namespace {
 
 constexpr int kMaxLinks = 40;  // the system's own limit for one lookup
 constexpr std::size_t kMaxLinkText = 4096;
-
-// A descriptor of one folder or link on the way. Closing it keeps errno, which tells the caller
-// why the way ended.
-class PathFd {
- public:
-  explicit PathFd(int fd) : fd_(fd) {}
-  ~PathFd() {
-    if (fd_ < 0) return;
-    const int saved = errno;
-    ::close(fd_);
-    errno = saved;
-  }
-  PathFd(PathFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  PathFd& operator=(PathFd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool IsOurs(uid_t owner) {
   return owner == 0 || owner == ::geteuid();
@@ -82,14 +61,14 @@ class TrustedWay {
 
  private:
   struct Step {
-    PathFd fd;
+    UniqueFd fd;
     struct stat status;
     bool trusted;  // nobody but root and this process's user could have laid the way here
     bool root;
   };
 
   bool Begin(int at, const char* name, bool trusted, bool root) {
-    PathFd fd(::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) return false;
     way_.clear();
@@ -110,7 +89,7 @@ class TrustedWay {
   }
 
   bool Enter(const std::string& name) {
-    PathFd fd(::openat(Reached(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::openat(Reached(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) return false;
     const Step& here = way_.back();
