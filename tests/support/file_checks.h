@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_handle.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble::testing {
 

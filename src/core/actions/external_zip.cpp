@@ -4,11 +4,11 @@
 
 #include "core/naming/external_packing.h"
 #include "core/text/format.h"
-#include "platform/entry_ops.h"
-#include "platform/entry_reader.h"
-#include "platform/process_run.h"
-#include "platform/source_access.h"
-#include "platform/temp_entry.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/entry_reader.h"
+#include "platform/fs/source_access.h"
+#include "platform/fs/temp_entry.h"
+#include "platform/process/process_run.h"
 
 namespace bramble {
 namespace {

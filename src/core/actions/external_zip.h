@@ -6,8 +6,8 @@
 #include "core/actions/last_error_text.h"
 #include "core/naming/archivator_item.h"
 #include "core/settings/settings.h"
-#include "platform/file_result.h"
-#include "platform/folder_handle.h"
+#include "platform/fs/file_result.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

@@ -9,11 +9,11 @@
 #include "core/actions/free_name.h"
 #include "core/actions/zip_file.h"
 #include "core/naming/external_packing.h"
-#include "platform/clock.h"
-#include "platform/entry_copy.h"
-#include "platform/entry_ops.h"
-#include "platform/file_utils.h"
-#include "platform/trash.h"
+#include "platform/fs/entry_copy.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/file_utils.h"
+#include "platform/time/clock.h"
+#include "platform/trash/trash.h"
 
 namespace bramble {
 namespace {

@@ -11,8 +11,8 @@
 #include "core/jobs/job_types.h"
 #include "core/naming/archivator_item.h"
 #include "core/settings/settings.h"
-#include "platform/file_result.h"
-#include "platform/folder_handle.h"
+#include "platform/fs/file_result.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

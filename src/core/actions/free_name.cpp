@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "platform/entry_ops.h"
-#include "platform/same_file.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/same_file.h"
 
 namespace bramble {
 namespace {

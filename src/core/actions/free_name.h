@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_result.h"
-#include "platform/folder_handle.h"
+#include "platform/fs/file_result.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

@@ -5,10 +5,10 @@
 #include "core/actions/ini_text.h"
 #include "core/text/ini_reader.h"
 #include "core/text/text_utils.h"
-#include "platform/entry_ops.h"
-#include "platform/entry_reader.h"
-#include "platform/entry_writer.h"
-#include "platform/process_umask.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/entry_reader.h"
+#include "platform/fs/entry_writer.h"
+#include "platform/process/process_umask.h"
 
 namespace bramble {
 namespace {

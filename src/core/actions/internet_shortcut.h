@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/entry_ops.h"
-#include "platform/file_result.h"
-#include "platform/folder_handle.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/file_result.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

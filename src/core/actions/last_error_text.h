@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_result.h"
+#include "platform/fs/file_result.h"
 
 namespace bramble {
 

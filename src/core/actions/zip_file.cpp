@@ -15,8 +15,8 @@
 #include "core/naming/external_packing.h"
 #include "core/text/format.h"
 #include "core/text/text_utils.h"
-#include "platform/entry_reader.h"
-#include "platform/entry_writer.h"
+#include "platform/fs/entry_reader.h"
+#include "platform/fs/entry_writer.h"
 
 namespace bramble {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "platform/entry_reader.h"
-#include "platform/entry_writer.h"
+#include "platform/fs/entry_reader.h"
+#include "platform/fs/entry_writer.h"
 
 namespace bramble {
 

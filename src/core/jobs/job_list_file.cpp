@@ -5,8 +5,8 @@
 #include "core/io/byte_stream.h"
 #include "core/jobs/keep_file_record.h"
 #include "core/logs/logger.h"
-#include "platform/atomic_file.h"
-#include "platform/file_owner.h"
+#include "platform/fs/atomic_file.h"
+#include "platform/fs/file_owner.h"
 
 namespace bramble {
 namespace {

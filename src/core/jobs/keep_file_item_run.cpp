@@ -12,7 +12,7 @@
 #include "core/scan/scan_texts.h"
 #include "core/scan/target_folder.h"
 #include "core/scan/worker_exit.h"
-#include "platform/file_utils.h"
+#include "platform/fs/file_utils.h"
 
 namespace bramble {
 

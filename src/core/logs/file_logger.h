@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "core/logs/log_record.h"
-#include "platform/shared_file.h"
+#include "platform/fs/shared_file.h"
 
 namespace bramble {
 

@@ -8,8 +8,8 @@
 #include "core/logs/logger.h"
 #include "core/text/text_utils.h"
 #include "core/time/date_time.h"
-#include "platform/file_times.h"
-#include "platform/file_utils.h"
+#include "platform/fs/file_times.h"
+#include "platform/fs/file_utils.h"
 
 namespace bramble {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/logs/file_logger.h"
 #include "core/logs/log_settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 

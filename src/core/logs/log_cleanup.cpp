@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/shared_file.h"
+#include "platform/fs/shared_file.h"
 
 namespace bramble {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/logs/log_settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 

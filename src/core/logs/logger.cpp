@@ -8,9 +8,9 @@
 #include "core/logs/logger_settings.h"
 #include "core/logs/trace_line.h"
 #include "core/text/codec.h"
-#include "platform/append_file.h"
-#include "platform/process_memory.h"
-#include "platform/program_folder.h"
+#include "platform/fs/append_file.h"
+#include "platform/process/process_memory.h"
+#include "platform/process/program_folder.h"
 
 namespace bramble {
 namespace {

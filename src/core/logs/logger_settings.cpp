@@ -1,7 +1,7 @@
 #include "core/logs/logger_settings.h"
 
 #include "core/text/ini_reader.h"
-#include "platform/atomic_file.h"
+#include "platform/fs/atomic_file.h"
 
 namespace bramble {
 namespace {

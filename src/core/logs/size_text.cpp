@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/text/format.h"
-#include "platform/locale_numbers.h"
+#include "platform/locale/locale_numbers.h"
 
 namespace bramble {
 namespace {

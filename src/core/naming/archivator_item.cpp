@@ -8,7 +8,7 @@
 #include "core/naming/command_template.h"
 #include "core/naming/external_packing.h"
 #include "core/text/format.h"
-#include "platform/process_run.h"
+#include "platform/process/process_run.h"
 
 namespace bramble {
 namespace {

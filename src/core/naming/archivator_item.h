@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/folder_handle.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

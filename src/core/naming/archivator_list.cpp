@@ -5,7 +5,7 @@
 #include "core/io/byte_stream.h"
 #include "core/logs/logger.h"
 #include "core/text/text_utils.h"
-#include "platform/atomic_file.h"
+#include "platform/fs/atomic_file.h"
 
 namespace bramble {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/entry_ops.h"
-#include "platform/folder_handle.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/folder_handle.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 

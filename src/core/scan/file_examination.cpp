@@ -11,8 +11,8 @@
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
 #include "core/time/date_time.h"
-#include "platform/dos_time.h"
-#include "platform/entry_ops.h"
+#include "platform/fs/dos_time.h"
+#include "platform/fs/entry_ops.h"
 
 namespace bramble {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/folder_handle.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

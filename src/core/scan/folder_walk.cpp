@@ -10,8 +10,8 @@
 #include "core/scan/log_record.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
-#include "platform/entry_ops.h"
-#include "platform/file_utils.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/file_utils.h"
 
 namespace bramble {
 namespace {

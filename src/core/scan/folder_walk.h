@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/folder_handle.h"
-#include "platform/folder_listing.h"
+#include "platform/fs/folder_handle.h"
+#include "platform/fs/folder_listing.h"
 
 namespace bramble {
 

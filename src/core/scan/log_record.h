@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/logs/log_record.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 

@@ -4,7 +4,7 @@
 #include "core/jobs/keep_file_item.h"
 #include "core/scan/help_file.h"
 #include "core/text/text_utils.h"
-#include "platform/entry_ops.h"
+#include "platform/fs/entry_ops.h"
 
 namespace bramble {
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/scan/folder_path.h"
-#include "platform/entry_ops.h"
-#include "platform/folder_create.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/folder_create.h"
 
 namespace bramble {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/folder_handle.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

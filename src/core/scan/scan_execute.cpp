@@ -17,9 +17,9 @@
 #include "core/scan/scan_texts.h"
 #include "core/scan/total_record.h"
 #include "core/settings/runtime_settings.h"
-#include "platform/entry_ops.h"
-#include "platform/file_result.h"
-#include "platform/folder_handle.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/file_result.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 namespace {

@@ -22,7 +22,7 @@
 #include "core/logs/log_record.h"
 #include "core/scan/scan_counters.h"
 #include "core/settings/settings.h"
-#include "platform/folder_handle.h"
+#include "platform/fs/folder_handle.h"
 
 namespace bramble {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/scan/folder_path.h"
-#include "platform/folder_create.h"
+#include "platform/fs/folder_create.h"
 
 namespace bramble {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_texts.h"
 #include "core/scan/target_folder.h"
-#include "platform/file_utils.h"
+#include "platform/fs/file_utils.h"
 
 namespace bramble {
 namespace {

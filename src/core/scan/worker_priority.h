@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/jobs/job_types.h"
-#include "platform/thread_priority.h"
+#include "platform/process/thread_priority.h"
 
 namespace bramble {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/logs/logger.h"
-#include "platform/file_owner.h"
+#include "platform/fs/file_owner.h"
 
 namespace bramble {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/settings_values.h"
-#include "platform/program_folder.h"
+#include "platform/process/program_folder.h"
 
 namespace bramble {
 namespace {

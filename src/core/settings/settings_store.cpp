@@ -5,7 +5,7 @@
 #include "core/logs/logger.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/settings_values.h"
-#include "platform/atomic_file.h"
+#include "platform/fs/atomic_file.h"
 
 namespace bramble {
 namespace {

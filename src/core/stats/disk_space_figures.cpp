@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/text/language.h"
-#include "platform/disk_space.h"
-#include "platform/folder_tree.h"
+#include "platform/fs/disk_space.h"
+#include "platform/fs/folder_tree.h"
 
 namespace bramble {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_tree.h"
+#include "platform/fs/folder_tree.h"
 
 namespace bramble {
 

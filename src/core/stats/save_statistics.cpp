@@ -10,10 +10,10 @@
 #include "core/logs/logger.h"
 #include "core/stats/statistic_file.h"
 #include "core/time/date_time.h"
-#include "platform/entry_ops.h"
-#include "platform/folder_handle.h"
-#include "platform/process_umask.h"
-#include "platform/shared_file.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/folder_handle.h"
+#include "platform/fs/shared_file.h"
+#include "platform/process/process_umask.h"
 
 namespace bramble {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/jobs/job_types.h"
 #include "core/stats/statistic_values.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 

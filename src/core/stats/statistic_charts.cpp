@@ -1,7 +1,7 @@
 #include "core/stats/statistic_charts.h"
 
 #include "core/text/language.h"
-#include "platform/read_file.h"
+#include "platform/fs/read_file.h"
 
 namespace bramble {
 namespace {

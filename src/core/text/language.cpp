@@ -9,7 +9,7 @@
 
 #include "core/text/codec.h"
 #include "core/text/language_builtin_texts.h"
-#include "platform/read_file.h"
+#include "platform/fs/read_file.h"
 
 namespace bramble {
 namespace {

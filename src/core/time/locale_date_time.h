@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "support/file_checks.h"
 #include "support/scratch_mount.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include "core/jobs/comma_text.h"
 #include "core/jobs/job_list_file.h"
 #include "core/jobs/keep_file_record.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 namespace {

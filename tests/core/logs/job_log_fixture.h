@@ -10,8 +10,8 @@
 #include "core/logs/log_record.h"
 #include "core/logs/log_settings.h"
 #include "core/text/codec.h"
-#include "platform/clock.h"
-#include "platform/file_times.h"
+#include "platform/fs/file_times.h"
+#include "platform/time/clock.h"
 #include "support/temp_dir.h"
 
 namespace bramble::testing {

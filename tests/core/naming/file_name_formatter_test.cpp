@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "support/scoped_variable.h"
 
 namespace bramble {

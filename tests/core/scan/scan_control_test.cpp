@@ -7,8 +7,8 @@
 #include "core/jobs/keep_file_item_owner.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_run_fixture.h"
-#include "platform/file_utils.h"
-#include "platform/thread_priority.h"
+#include "platform/fs/file_utils.h"
+#include "platform/process/thread_priority.h"
 
 namespace bramble::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "core/control/event_loop.h"
 #include "core/control/process_main_loop.h"
 #include "core/jobs/keep_file_item.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "support/temp_dir.h"
 
 namespace bramble::testing {

@@ -6,8 +6,8 @@
 
 #include "core/scan/folder_walk.h"
 #include "core/scan/scan_run_fixture.h"
-#include "platform/entry_ops.h"
-#include "platform/file_utils.h"
+#include "platform/fs/entry_ops.h"
+#include "platform/fs/file_utils.h"
 
 namespace bramble::testing {
 namespace {

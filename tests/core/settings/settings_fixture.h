@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/settings/settings_store.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "support/temp_dir.h"
 
 namespace bramble::testing {

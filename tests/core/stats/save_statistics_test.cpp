@@ -13,7 +13,7 @@
 #include "core/stats/statistic_file.h"
 #include "core/text/codec.h"
 #include "core/time/date_time.h"
-#include "platform/shared_file.h"
+#include "platform/fs/shared_file.h"
 #include "support/file_checks.h"
 #include "support/scratch_mount.h"
 #include "support/temp_dir.h"

@@ -1,0 +1,112 @@
+#pragma once
+// Files that two processes may write at the same time (the desktop program and the service share
+// the job logs and the statistics files).
+//
+// An append is one write() to a descriptor opened with O_APPEND: the kernel puts the whole block at
+// the end of the file as one piece, so appends of several processes never cut into each other, and
+// an append costs one system call (a job may write hundreds of thousands of records). In-place
+// edits hold the file's exclusive advisory lock against each other; files replaced whole hold
+// their folder's.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/folder_handle.h"
+
+namespace bramble {
+
+// A file held open for appending.
+class SharedAppendFile {
+ public:
+  // Opens `path` for appending, creating it (mode 0644 before the umask) when it is missing. A link
+  // or anything else that is no regular file at `path` is refused without waiting (a FIFO too).
+  // On failure `error` says why.
+  static std::optional<SharedAppendFile> Open(const std::string& path,
+                                              std::string* error = nullptr);
+
+  ~SharedAppendFile();
+  SharedAppendFile(SharedAppendFile&& other) noexcept;
+  SharedAppendFile& operator=(SharedAppendFile&& other) noexcept;
+  SharedAppendFile(const SharedAppendFile&) = delete;
+  SharedAppendFile& operator=(const SharedAppendFile&) = delete;
+
+  // Writes `bytes` at the current end of the file in one piece. False (and `error`) when a write
+  // fails; a block cut short by a full disk stays as far as it got.
+  bool Append(std::string_view bytes, std::string* error = nullptr);
+
+  // The size of the open file now, other writers included; -1 when it cannot be read.
+  std::int64_t Size() const;
+
+  // True while `path` still names the open file: false once another process moved, removed or
+  // replaced it, so that the writer can open the name again instead of writing into the old file.
+  bool IsAt(const std::string& path) const;
+
+ private:
+  explicit SharedAppendFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// An existing file opened for reading and writing under its exclusive lock, held until the object
+// goes. For edits in place: cutting a log from the front, rewriting statistics rows.
+class LockedFile {
+ public:
+  enum class Mode { kExisting, kCreate };
+
+  // With kCreate a missing file is created empty (mode 0644 before the umask). A link or anything
+  // else that is no regular file at `path` is refused without waiting. Nothing when the file
+  // cannot be opened; `error` says why.
+  static std::optional<LockedFile> Open(const std::string& path, Mode mode,
+                                        std::string* error = nullptr);
+
+  ~LockedFile();
+  LockedFile(LockedFile&& other) noexcept;
+  LockedFile& operator=(LockedFile&& other) noexcept;
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  std::int64_t Size() const;
+  // Up to `count` bytes from `offset`, fewer at the end of the file; nothing on a read error.
+  std::optional<std::string> ReadAt(std::int64_t offset, std::size_t count) const;
+  // The whole file; nothing on a read error.
+  std::optional<std::string> ReadAll() const;
+  bool WriteAt(std::int64_t offset, std::string_view bytes);
+  bool Truncate(std::int64_t size);
+
+ private:
+  explicit LockedFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The exclusive advisory lock of a folder, held until the object goes (on a descriptor of its
+// own, so the folder's handle may be used meanwhile). A file that is saved by renaming a new one
+// over it changes its inode with every save, so a lock on the file would keep no two writers
+// apart; its writers lock the folder that holds it, which stays the same.
+class FolderLock {
+ public:
+  // Waits for the lock. Nothing when the folder cannot be opened or locked; `error` says why.
+  static std::optional<FolderLock> Take(const FolderHandle& folder, std::string* error = nullptr);
+
+  ~FolderLock();
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// Renames `from` to `to`, replacing a file there. False when the rename fails.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// Removes the file (or the link itself) at `path`. False when nothing was removed.
+bool RemoveFile(const std::string& path);
+
+// True when anything (file, folder, link) is at `path`.
+bool EntryExists(const std::string& path);
+
+}  // namespace bramble

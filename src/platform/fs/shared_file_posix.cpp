@@ -1,0 +1,226 @@
+#include "platform/fs/shared_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace bramble {
+namespace {
+
+void SetError(std::string* error, std::string_view what, const std::string& path, int code) {
+  if (error) *error = std::string(what) + " " + path + ": " + std::strerror(code);
+}
+
+bool ClearNonBlocking(int fd) {
+  const int status = ::fcntl(fd, F_GETFL);
+  return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+// Log folders may be writable by other users, so the name may lead anywhere: a link is never
+// followed, and anything but a regular file is refused, since a FIFO would stall the open or,
+// once its buffer is full, every write. O_NONBLOCK keeps the open from waiting; it goes again
+// once the file is known to be regular.
+int OpenRegularNoLink(const std::string& path, int flags, std::string* error) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, "cannot open", path, errno);
+    return -1;
+  }
+  struct stat entry {};
+  if (::fstat(fd, &entry) != 0 || (S_ISREG(entry.st_mode) && !ClearNonBlocking(fd))) {
+    SetError(error, "cannot open", path, errno);
+  } else if (!S_ISREG(entry.st_mode)) {
+    if (error) *error = "cannot open " + path + ": not a regular file";
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+bool Lock(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+std::int64_t SizeOf(int fd) {
+  struct stat entry {};
+  if (::fstat(fd, &entry) != 0) return -1;
+  return entry.st_size;
+}
+
+// write() until everything is out (one call unless the disk fills up or a signal cuts it short).
+bool WriteAll(int fd, std::string_view bytes, std::int64_t offset, bool positioned) {
+  while (!bytes.empty()) {
+    const ssize_t written = positioned ? ::pwrite(fd, bytes.data(), bytes.size(), offset)
+                                       : ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<SharedAppendFile> SharedAppendFile::Open(const std::string& path,
+                                                       std::string* error) {
+  const int fd = OpenRegularNoLink(path, O_RDWR | O_CREAT | O_APPEND, error);
+  if (fd < 0) return std::nullopt;
+  return SharedAppendFile(fd);
+}
+
+SharedAppendFile::~SharedAppendFile() {
+  CloseFd(fd_);
+}
+
+SharedAppendFile::SharedAppendFile(SharedAppendFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)) {}
+
+SharedAppendFile& SharedAppendFile::operator=(SharedAppendFile&& other) noexcept {
+  if (this != &other) {
+    CloseFd(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+bool SharedAppendFile::Append(std::string_view bytes, std::string* error) {
+  const bool ok = WriteAll(fd_, bytes, 0, false);
+  if (!ok && error) *error = std::string("cannot write: ") + std::strerror(errno);
+  return ok;
+}
+
+std::int64_t SharedAppendFile::Size() const {
+  return SizeOf(fd_);
+}
+
+bool SharedAppendFile::IsAt(const std::string& path) const {
+  struct stat open_file {};
+  struct stat named {};
+  return ::fstat(fd_, &open_file) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+std::optional<LockedFile> LockedFile::Open(const std::string& path, Mode mode, std::string* error) {
+  const int flags = O_RDWR | (mode == Mode::kCreate ? O_CREAT : 0);
+  int fd = OpenRegularNoLink(path, flags, error);
+  if (fd < 0) return std::nullopt;
+  if (!Lock(fd)) {
+    SetError(error, "cannot lock", path, errno);
+    CloseFd(fd);
+    return std::nullopt;
+  }
+  return LockedFile(fd);
+}
+
+// Closing the descriptor releases the lock.
+LockedFile::~LockedFile() {
+  CloseFd(fd_);
+}
+
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    CloseFd(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+std::int64_t LockedFile::Size() const {
+  return SizeOf(fd_);
+}
+
+std::optional<std::string> LockedFile::ReadAt(std::int64_t offset, std::size_t count) const {
+  std::string bytes(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::pread(fd_, bytes.data() + filled, count - filled,
+                                offset + static_cast<std::int64_t>(filled));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+std::optional<std::string> LockedFile::ReadAll() const {
+  const std::int64_t size = Size();
+  if (size < 0) return std::nullopt;
+  return ReadAt(0, static_cast<std::size_t>(size));
+}
+
+bool LockedFile::WriteAt(std::int64_t offset, std::string_view bytes) {
+  return WriteAll(fd_, bytes, offset, true);
+}
+
+bool LockedFile::Truncate(std::int64_t size) {
+  while (::ftruncate(fd_, size) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+std::optional<FolderLock> FolderLock::Take(const FolderHandle& folder, std::string* error) {
+  int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "cannot open", "the folder", errno);
+    return std::nullopt;
+  }
+  if (!Lock(fd)) {
+    SetError(error, "cannot lock", "the folder", errno);
+    CloseFd(fd);
+    return std::nullopt;
+  }
+  return FolderLock(fd);
+}
+
+// Closing the descriptor releases the lock.
+FolderLock::~FolderLock() {
+  CloseFd(fd_);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    CloseFd(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat entry {};
+  return ::lstat(path.c_str(), &entry) == 0;
+}
+
+}  // namespace bramble

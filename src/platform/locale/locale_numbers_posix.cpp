@@ -1,0 +1,13 @@
+#include "platform/locale/locale_numbers.h"
+
+#include <langinfo.h>
+
+namespace bramble {
+
+char LocaleDecimalSeparator() {
+  const char* radix = ::nl_langinfo(RADIXCHAR);
+  if (radix == nullptr || radix[0] == '\0' || radix[1] != '\0') return '.';
+  return radix[0];
+}
+
+}  // namespace bramble

@@ -1,0 +1,17 @@
+#include "platform/process/program_folder.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+namespace bramble {
+
+std::string ExecutableFolder() {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  std::string path(buffer, static_cast<size_t>(length));
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace bramble
