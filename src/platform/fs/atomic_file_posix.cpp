@@ -7,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/fs/write_all.h"
+
 namespace bramble {
 namespace {
 
@@ -19,18 +21,6 @@ std::string FolderOf(const std::string& path) {
 
 std::string Fail(const char* step, const std::string& path, int error_number) {
   return std::string(step) + " " + path + ": " + std::strerror(error_number);
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace

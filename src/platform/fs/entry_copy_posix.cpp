@@ -12,6 +12,7 @@
 #include "platform/fs/source_access.h"
 #include "platform/fs/temp_entry.h"
 #include "platform/fs/timespec.h"
+#include "platform/fs/write_all.h"
 
 namespace bramble {
 namespace {
@@ -25,19 +26,6 @@ FileResult RefuseKind(const EntryInfo& info) {
 
 FileResult SameFileRefused() {
   return FileResult::Failure(EINVAL, "Source and target are the same file");
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 bool RangeCopyUnsupported(int error) {
@@ -69,7 +57,8 @@ bool CopyData(const EntryReader& source, int out, std::uint64_t& copied) {
     const std::int64_t got = source.ReadAt(buffer.data(), buffer.size(), copied);
     if (got < 0) return false;
     if (got == 0) return true;
-    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return false;
+    if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+      return false;
     copied += static_cast<std::uint64_t>(got);
   }
 }

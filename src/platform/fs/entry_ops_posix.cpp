@@ -12,6 +12,7 @@
 #include "platform/fs/file_utils.h"
 #include "platform/fs/temp_entry.h"
 #include "platform/fs/timespec.h"
+#include "platform/fs/write_all.h"
 
 namespace bramble {
 namespace {
@@ -56,18 +57,6 @@ bool ReadUpTo(int fd, std::size_t max_bytes, std::string& bytes) {
     done += static_cast<std::size_t>(got);
   }
   bytes.resize(done);
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
   return true;
 }
 

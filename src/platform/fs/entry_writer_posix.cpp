@@ -9,6 +9,7 @@
 #include "platform/fs/entry_ops.h"
 #include "platform/fs/temp_entry.h"
 #include "platform/fs/timespec.h"
+#include "platform/fs/write_all.h"
 #include "platform/process/process_umask.h"
 
 namespace bramble {
@@ -36,33 +37,15 @@ EntryWriter::EntryWriter(EntryWriter&& other) noexcept
       error_(other.error_) {}
 
 bool EntryWriter::Write(const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (error_ == 0 && size > 0) {
-    const ssize_t written = ::write(fd_, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      error_ = errno;
-      break;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
+  if (error_ == 0 && !WriteAll(fd_, std::string_view(static_cast<const char*>(data), size)))
+    error_ = errno;
   return error_ == 0;
 }
 
 bool EntryWriter::WriteAt(const void* data, std::size_t size, std::uint64_t offset) {
-  const char* bytes = static_cast<const char*>(data);
-  while (error_ == 0 && size > 0) {
-    const ssize_t written = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      error_ = errno;
-      break;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-    offset += static_cast<std::uint64_t>(written);
-  }
+  if (error_ == 0 &&
+      !WriteAllAt(fd_, std::string_view(static_cast<const char*>(data), size), offset))
+    error_ = errno;
   if (error_ != 0) errno = error_;
   return error_ == 0;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/fs/folder_handle.h"
+#include "platform/fs/unique_fd.h"
 
 namespace bramble {
 
@@ -26,12 +27,6 @@ class SharedAppendFile {
   // On failure `error` says why.
   static std::optional<SharedAppendFile> Open(const std::string& path,
                                               std::string* error = nullptr);
-
-  ~SharedAppendFile();
-  SharedAppendFile(SharedAppendFile&& other) noexcept;
-  SharedAppendFile& operator=(SharedAppendFile&& other) noexcept;
-  SharedAppendFile(const SharedAppendFile&) = delete;
-  SharedAppendFile& operator=(const SharedAppendFile&) = delete;
 
   // Writes `bytes` at the current end of the file in one piece. False (and `error`) when a write
   // fails; a block cut short by a full disk stays as far as it got.
@@ -46,7 +41,7 @@ class SharedAppendFile {
 
  private:
   explicit SharedAppendFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // An existing file opened for reading and writing under its exclusive lock, held until the object
@@ -61,12 +56,6 @@ class LockedFile {
   static std::optional<LockedFile> Open(const std::string& path, Mode mode,
                                         std::string* error = nullptr);
 
-  ~LockedFile();
-  LockedFile(LockedFile&& other) noexcept;
-  LockedFile& operator=(LockedFile&& other) noexcept;
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
-
   std::int64_t Size() const;
   // Up to `count` bytes from `offset`, fewer at the end of the file; nothing on a read error.
   std::optional<std::string> ReadAt(std::int64_t offset, std::size_t count) const;
@@ -77,7 +66,7 @@ class LockedFile {
 
  private:
   explicit LockedFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  UniqueFd fd_;  // closing it releases a lock held on it
 };
 
 // The exclusive advisory lock of a folder, held until the object goes (on a descriptor of its
@@ -89,15 +78,9 @@ class FolderLock {
   // Waits for the lock. Nothing when the folder cannot be opened or locked; `error` says why.
   static std::optional<FolderLock> Take(const FolderHandle& folder, std::string* error = nullptr);
 
-  ~FolderLock();
-  FolderLock(FolderLock&& other) noexcept;
-  FolderLock& operator=(FolderLock&& other) noexcept;
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
  private:
   explicit FolderLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  UniqueFd fd_;  // closing it releases a lock held on it
 };
 
 // Renames `from` to `to`, replacing a file there. False when the rename fails.

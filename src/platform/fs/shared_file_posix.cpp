@@ -6,7 +6,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <utility>
+
+#include "platform/fs/write_all.h"
 
 namespace bramble {
 namespace {
@@ -60,21 +61,6 @@ std::int64_t SizeOf(int fd) {
   return entry.st_size;
 }
 
-// write() until everything is out (one call unless the disk fills up or a signal cuts it short).
-bool WriteAll(int fd, std::string_view bytes, std::int64_t offset, bool positioned) {
-  while (!bytes.empty()) {
-    const ssize_t written = positioned ? ::pwrite(fd, bytes.data(), bytes.size(), offset)
-                                       : ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<SharedAppendFile> SharedAppendFile::Open(const std::string& path,
@@ -84,35 +70,20 @@ std::optional<SharedAppendFile> SharedAppendFile::Open(const std::string& path,
   return SharedAppendFile(fd);
 }
 
-SharedAppendFile::~SharedAppendFile() {
-  CloseFd(fd_);
-}
-
-SharedAppendFile::SharedAppendFile(SharedAppendFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
-
-SharedAppendFile& SharedAppendFile::operator=(SharedAppendFile&& other) noexcept {
-  if (this != &other) {
-    CloseFd(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 bool SharedAppendFile::Append(std::string_view bytes, std::string* error) {
-  const bool ok = WriteAll(fd_, bytes, 0, false);
+  const bool ok = WriteAll(fd_.get(), bytes);
   if (!ok && error) *error = std::string("cannot write: ") + std::strerror(errno);
   return ok;
 }
 
 std::int64_t SharedAppendFile::Size() const {
-  return SizeOf(fd_);
+  return SizeOf(fd_.get());
 }
 
 bool SharedAppendFile::IsAt(const std::string& path) const {
   struct stat open_file {};
   struct stat named {};
-  return ::fstat(fd_, &open_file) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+  return ::fstat(fd_.get(), &open_file) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
@@ -128,30 +99,15 @@ std::optional<LockedFile> LockedFile::Open(const std::string& path, Mode mode, s
   return LockedFile(fd);
 }
 
-// Closing the descriptor releases the lock.
-LockedFile::~LockedFile() {
-  CloseFd(fd_);
-}
-
-LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
-  if (this != &other) {
-    CloseFd(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
 std::int64_t LockedFile::Size() const {
-  return SizeOf(fd_);
+  return SizeOf(fd_.get());
 }
 
 std::optional<std::string> LockedFile::ReadAt(std::int64_t offset, std::size_t count) const {
   std::string bytes(count, '\0');
   std::size_t filled = 0;
   while (filled < count) {
-    const ssize_t got = ::pread(fd_, bytes.data() + filled, count - filled,
+    const ssize_t got = ::pread(fd_.get(), bytes.data() + filled, count - filled,
                                 offset + static_cast<std::int64_t>(filled));
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -171,11 +127,11 @@ std::optional<std::string> LockedFile::ReadAll() const {
 }
 
 bool LockedFile::WriteAt(std::int64_t offset, std::string_view bytes) {
-  return WriteAll(fd_, bytes, offset, true);
+  return WriteAllAt(fd_.get(), bytes, static_cast<std::uint64_t>(offset));
 }
 
 bool LockedFile::Truncate(std::int64_t size) {
-  while (::ftruncate(fd_, size) != 0) {
+  while (::ftruncate(fd_.get(), size) != 0) {
     if (errno != EINTR) return false;
   }
   return true;
@@ -193,21 +149,6 @@ std::optional<FolderLock> FolderLock::Take(const FolderHandle& folder, std::stri
     return std::nullopt;
   }
   return FolderLock(fd);
-}
-
-// Closing the descriptor releases the lock.
-FolderLock::~FolderLock() {
-  CloseFd(fd_);
-}
-
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-  if (this != &other) {
-    CloseFd(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {

@@ -15,6 +15,7 @@
 #include "platform/fs/entry_ops.h"
 #include "platform/fs/file_utils.h"
 #include "platform/fs/temp_entry.h"
+#include "platform/fs/write_all.h"
 #include "platform/time/clock.h"
 #include "platform/trash/trash_info.h"
 
@@ -160,16 +161,6 @@ std::optional<FolderHandle> OpenTopTrash(const MountOf& mount, const std::string
   }
   trash_path = Join(top_path, ".Trash-" + uid);
   return OpenOrMakeFolder(*top, ".Trash-" + uid, true, error);
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 FileResult WriteInfoFile(const FolderHandle& info, const std::string& info_name,
