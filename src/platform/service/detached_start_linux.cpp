@@ -64,7 +64,8 @@ struct DetachedSetup {
     sigfillset(&all);
     if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
     if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
-    // A session of its own: the terminal or desktop session of the starter ending does not reach it.
+    // A session of its own: the terminal or desktop session of the starter ending does not reach
+    // it.
     if (error == 0)
       error = ::posix_spawnattr_setflags(
           &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -74,9 +75,9 @@ struct DetachedSetup {
 
 }  // namespace
 
-std::optional<pid_t> StartDetached(const std::string& executable,
-                                   const std::vector<std::pair<std::string, std::string>>& environment,
-                                   int output_fd) {
+std::optional<pid_t> StartDetached(
+    const std::string& executable,
+    const std::vector<std::pair<std::string, std::string>>& environment, int output_fd) {
   DetachedSetup setup;
   if (const int error = setup.Prepare(output_fd); error != 0) {
     errno = error;

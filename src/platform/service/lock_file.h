@@ -24,9 +24,9 @@ namespace bramble {
 UniqueFd OpenLockFileToTest(const std::string& path);
 
 // Opens the lock file at `path` for writing, creating it with `mode` when missing, takes its lock
-// (on byte 0) and makes sure the file still stands at `path` (a file removed meanwhile holds a lock nobody
-// looks at). An invalid descriptor on failure: errno EWOULDBLOCK when another open file holds the
-// lock, ELOOP / EINVAL when a link or something other than a regular file stands there.
+// (on byte 0) and makes sure the file still stands at `path` (a file removed meanwhile holds a lock
+// nobody looks at). An invalid descriptor on failure: errno EWOULDBLOCK when another open file
+// holds the lock, ELOOP / EINVAL when a link or something other than a regular file stands there.
 UniqueFd TakeLockFile(const std::string& path, mode_t mode);
 
 // Locks one more byte of the file `fd` holds the lock of; false with errno set on failure.

@@ -62,7 +62,7 @@ std::string Unescaped(const std::string& value) {
 // Creates the folders of `path` that are missing; the last error, if any, is left to the caller's
 // own check of the folder.
 void CreateFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     ::mkdir(path.substr(0, slash).c_str(), kFolderMode);
     if (slash == std::string::npos) return;
   }

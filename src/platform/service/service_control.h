@@ -42,6 +42,7 @@ enum class ServiceBackend { kAuto, kSystemd, kStandalone };
 // kAuto: $BRAMBLE_SERVICE_BACKEND when it says "systemd" or "standalone", else systemd when it
 // runs the machine (/run/systemd/system is a folder), else standalone. The other values choose
 // the backend whatever the environment says (a program may pass its own setting).
-std::unique_ptr<ServiceControl> MakeServiceControl(ServiceBackend preference = ServiceBackend::kAuto);
+std::unique_ptr<ServiceControl> MakeServiceControl(
+    ServiceBackend preference = ServiceBackend::kAuto);
 
 }  // namespace bramble

@@ -20,7 +20,8 @@ bool HasControlByte(const std::string& text) {
 
 bool IsVariableName(const std::string& name) {
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return IsLetterOrDigit(c) || c == '_'; });
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return IsLetterOrDigit(c) || c == '_'; });
 }
 
 bool Refuse(const std::string& why, std::string* error) {

@@ -30,7 +30,8 @@ class ServiceRunningMark {
   ~ServiceRunningMark();
 
  private:
-  ServiceRunningMark(std::string path, UniqueFd file) : path_(std::move(path)), file_(std::move(file)) {}
+  ServiceRunningMark(std::string path, UniqueFd file)
+      : path_(std::move(path)), file_(std::move(file)) {}
   void Withdraw();
 
   std::string path_;

@@ -51,20 +51,6 @@ ServiceMark::State MarkState(const std::string& name) {
   return ReadServiceMark(name).state;
 }
 
-// Waits until the service holds its pid file with its pid written, or until it can no longer:
-// the child started for it has ended (`exited`, its exit collected), or the time is up.
-bool WaitUntilRunning(const std::string& name, pid_t child, bool& exited) {
-  const auto deadline = std::chrono::steady_clock::now() + StandaloneServiceControl::kStartTimeout;
-  for (;;) {
-    if (MarkState(name) == ServiceMark::State::kRunning) return true;
-    // Gone at once: a program that fails, or a second instance that found the first one running.
-    exited = Exited(child);
-    if (exited) return MarkState(name) == ServiceMark::State::kRunning;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-}
-
 template <typename Done>
 bool WaitFor(Done done, std::chrono::steady_clock::duration timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -73,6 +59,28 @@ bool WaitFor(Done done, std::chrono::steady_clock::duration timeout) {
     std::this_thread::sleep_for(kPollInterval);
   }
   return true;
+}
+
+// The mark once an instance that is just starting (started elsewhere, at the same time) has
+// written its pid or given up.
+ServiceMark SettledMark(const std::string& name) {
+  WaitFor([&] { return MarkState(name) != ServiceMark::State::kStarting; },
+          StandaloneServiceControl::kStartTimeout);
+  return ReadServiceMark(name);
+}
+
+// Waits until the service holds its pid file with its pid written, or until it can no longer:
+// the child started for it has ended (`exited`, its exit collected), or the time is up.
+bool WaitUntilRunning(const std::string& name, pid_t child, bool& exited) {
+  const auto deadline = std::chrono::steady_clock::now() + StandaloneServiceControl::kStartTimeout;
+  for (;;) {
+    if (MarkState(name) == ServiceMark::State::kRunning) return true;
+    // Gone at once: a program that fails, or a second instance that found the first one running.
+    exited = Exited(child);
+    if (exited) return SettledMark(name).state == ServiceMark::State::kRunning;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
 }
 
 }  // namespace
@@ -107,7 +115,7 @@ bool StandaloneServiceControl::Uninstall(const std::string& name, std::string* e
 bool StandaloneServiceControl::Start(const std::string& name) {
   ServiceRegistration registration;
   if (LoadRegistration(name, registration, nullptr) != RegistrationLoad::kLoaded) return false;
-  if (MarkState(name) == ServiceMark::State::kRunning) return true;
+  if (SettledMark(name).state == ServiceMark::State::kRunning) return true;
   const UniqueFd log = OpenServiceLog(name);
   if (log.get() < 0) return false;
   const std::optional<pid_t> child =
@@ -120,9 +128,7 @@ bool StandaloneServiceControl::Start(const std::string& name) {
 }
 
 bool StandaloneServiceControl::Stop(const std::string& name) {
-  // One that is just starting has its pid written soon.
-  WaitFor([&] { return MarkState(name) != ServiceMark::State::kStarting; }, kStartTimeout);
-  const ServiceMark mark = ReadServiceMark(name);
+  const ServiceMark mark = SettledMark(name);
   if (mark.state == ServiceMark::State::kNone) return true;
   if (mark.state != ServiceMark::State::kRunning) return false;
   // The pid was written by the process that still holds the lock, so it is that process.
