@@ -17,6 +17,9 @@ struct ProcessRequest {
   const FolderHandle* working_folder = nullptr;  // where the child starts; nullptr: ours
   // Asked about twice a second while the child runs; true ends the child (and what it started).
   std::function<bool()> stop_requested;
+  // Standard output kept in the outcome up to this many bytes (a status word); the rest of it and
+  // standard error are thrown away.
+  std::size_t keep_output = 0;
 };
 
 struct ProcessOutcome {
@@ -24,7 +27,8 @@ struct ProcessOutcome {
   int start_error = 0;           // errno when the child could not be started
   int exit_code = -1;            // the child's exit status; -1 when a signal ended it
   bool stopped = false;          // ended because a stop was requested
-  std::size_t output_bytes = 0;  // standard output and standard error together, thrown away
+  std::size_t output_bytes = 0;  // standard output and standard error together
+  std::string output;            // the start of standard output, see keep_output
 
   bool succeeded() const { return started && !stopped && exit_code == 0; }
 };

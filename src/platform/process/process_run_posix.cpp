@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -88,13 +89,15 @@ int ExitCodeOf(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Reads whatever is waiting; false at the end of the stream.
-bool Drain(int fd, std::size_t& total) {
+// Reads whatever is waiting, keeping up to `keep` bytes in `kept`; false at the end of the stream.
+bool Drain(int fd, std::size_t& total, std::string* kept, std::size_t keep) {
   char buffer[8192];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
       total += static_cast<std::size_t>(got);
+      if (kept && kept->size() < keep)
+        kept->append(buffer, std::min(static_cast<std::size_t>(got), keep - kept->size()));
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -108,12 +111,12 @@ class RunningChild {
     for (Pipe* stream : streams_) ::fcntl(stream->read_end(), F_SETFL, O_NONBLOCK);
   }
 
-  ProcessOutcome Wait(const std::function<bool()>& stop_requested) {
+  ProcessOutcome Wait(const std::function<bool()>& stop_requested, std::size_t keep_output) {
     ProcessOutcome outcome;
     outcome.started = true;
     std::optional<std::chrono::steady_clock::time_point> terminated_at;
     for (;;) {
-      PollStreams(outcome.output_bytes);
+      PollStreams(outcome, keep_output);
       int status = 0;
       const pid_t done = ::waitpid(pid_, &status, WNOHANG);
       if (done == pid_ || (done < 0 && errno != EINTR)) {
@@ -133,7 +136,7 @@ class RunningChild {
 
  private:
   // Waits up to the poll interval for output, or only for the child when both streams ended.
-  void PollStreams(std::size_t& total) {
+  void PollStreams(ProcessOutcome& outcome, std::size_t keep_output) {
     std::array<pollfd, 2> fds{};
     nfds_t count = 0;
     for (Pipe* stream : streams_) {
@@ -147,7 +150,9 @@ class RunningChild {
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       for (Pipe* stream : streams_) {
-        if (stream->read_end() == fds[i].fd && !Drain(fds[i].fd, total)) stream->CloseRead();
+        if (stream->read_end() != fds[i].fd) continue;
+        std::string* kept = stream == streams_[0] ? &outcome.output : nullptr;
+        if (!Drain(fds[i].fd, outcome.output_bytes, kept, keep_output)) stream->CloseRead();
       }
     }
   }
@@ -185,7 +190,7 @@ ProcessOutcome RunProcess(const ProcessRequest& request) {
     outcome.start_error = error;
     return outcome;
   }
-  return RunningChild(pid, output, errors).Wait(request.stop_requested);
+  return RunningChild(pid, output, errors).Wait(request.stop_requested, request.keep_output);
 }
 
 std::string ChildEntryPath(const FolderHandle& folder, const std::string& name) {

@@ -56,6 +56,21 @@ TEST(RunProcess, ATalkativeChildNeverStalls) {
   EXPECT_EQ(outcome.output_bytes, 6000000u);
 }
 
+// Only the start of standard output is kept, and nothing of standard error.
+TEST(RunProcess, KeepsTheStartOfStandardOutputOnlyWhenAsked) {
+  TempDir dir;
+  const std::string program =
+      Script(dir, "status.sh", "echo errors >&2; printf 'active\\n'; head -c 100000 /dev/zero");
+  ProcessRequest request{program, {}, nullptr, {}};
+  EXPECT_EQ(RunProcess(request).output, "");
+
+  request.keep_output = 7;
+  const ProcessOutcome outcome = RunProcess(request);
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_EQ(outcome.output, "active\n");
+  EXPECT_EQ(outcome.output_bytes, 7u + 100000u + 7u);
+}
+
 TEST(RunProcess, AStopRequestEndsTheChildAndWhatItStarted) {
   TempDir dir;
   const std::string marker = dir / "still-running";
