@@ -29,14 +29,14 @@ TKeepFiles::TKeepFiles(MainLoop& loop) : Loop_(loop) {
 TKeepFiles::~TKeepFiles() {
   Loop_.StopTimer(FTimer);
   ThreadsStop();
-  if (!FIniFile.empty()) SaveToFile(FIniFile);
+  if (!FIniFile.empty() && !FIniFileRefused) SaveToFile(FIniFile);
   while (!FClients.empty()) UnRegisterChanges(*FClients.back());
   OnChange = nullptr;
   FKeepFileList.Clear();
 }
 
 void TKeepFiles::CheckTime() {
-  if (!FLoadingList) FKeepFileList.CheckTime();
+  if (!FLoadingList && !FChecksHeld) FKeepFileList.CheckTime();
 }
 
 void TKeepFiles::SetDisabled(bool value) {
@@ -67,7 +67,8 @@ bool TKeepFiles::LoadFromFile(const std::string& path) {
     FLoadingList = true;
     FErrorLoadingIniFile = true;
     BeginUpdate();
-    JobListLoad load = LoadJobListFile(path);
+    JobListLoad load = LoadJobListFile(path, JobListReadOptions{TrustedOwner});
+    if (path == FIniFile) FIniFileRefused = !load.error.empty();
     if (load.version >= 0) {
       FKeepFileList.Clear();
       for (auto& job : load.jobs) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ class TKeepFiles final : public TKeepFileItemOwner {
   MainLoop& Loop() const { return Loop_; }
 
   void CheckTime();
+  // Held checks start no job (a paused service); running jobs are not touched.
+  void SetChecksHeld(bool held) { FChecksHeld = held; }
+  bool ChecksHeld() const { return FChecksHeld; }
   bool Disabled() const { return FDisabled; }
   void SetDisabled(bool value);
 
@@ -51,6 +56,9 @@ class TKeepFiles final : public TKeepFileItemOwner {
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path);
   bool ErrorLoadingIniFile() const { return FErrorLoadingIniFile; }
+  // When set, a job-list file owned by another user or writable by group or others is refused:
+  // a manager running as root sets 0, so that no other user can hand it jobs.
+  std::optional<uid_t> TrustedOwner;
   bool LoadingList() const { return FLoadingList; }
   // The error boxes of the job-list file: the desktop program shows them, the service logs them.
   std::function<void(const std::string& message)> OnError;
@@ -107,6 +115,9 @@ class TKeepFiles final : public TKeepFileItemOwner {
   std::vector<TKeepFilesChangeLink*> FClients;
   std::int32_t FUpdateCount = 0;
   bool FErrorLoadingIniFile = false;
+  // The job-list file was there but refused or unreadable: it is not overwritten at the end.
+  bool FIniFileRefused = false;
+  bool FChecksHeld = false;
   bool FStartByTurns = false;
   std::int32_t FStartMaxAtOnce = 1;
   std::int32_t FCountTurnsStarted = 0;

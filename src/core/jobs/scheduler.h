@@ -70,6 +70,8 @@ class TScheduler {
   // The last run in the locale's date and time form.
   std::string LastTimer() const;
   TDateTime OldTime() const { return FOldTime; }
+  // The moment of the last run, as a job list or a command line sets it.
+  void SetOldTime(TDateTime value) { FOldTime = value; }
   // The next run in the same form, or "never " when no day is allowed. Clears
   // ChekedTimeToday as GetControlTime does.
   std::string NextTimer();
