@@ -53,8 +53,11 @@ struct Settings {
   bool NotifyByEmail = false;
   bool CheckNewVersions = true;
   std::vector<std::string> FileNameFormatters;
-  // Set by hand only; no program writes it.
+  // Set by hand only; no program writes them.
   int StartLogger = 0;
+  // "systemd" or "standalone" forces how the service is installed and controlled; empty: systemd
+  // where it runs.
+  std::string ServiceBackend;
 
   // Read and written by the desktop program only.
   int ShowLastKeepActions = 3;

@@ -19,6 +19,7 @@ void ReadValues(Settings& settings, const SettingsText& text,
     ReadSettingsValue(settings, value.field, text.Find(value.name));
   }
   ReadSettingsValue(settings, &Settings::StartLogger, text.Find(kStartLoggerName));
+  ReadSettingsValue(settings, &Settings::ServiceBackend, text.Find(kServiceBackendName));
 }
 
 void ApplySharedFallbacks(Settings& settings, ProgramKind kind) {

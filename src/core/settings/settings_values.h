@@ -26,6 +26,7 @@ std::span<const SettingsValue> ServiceValues();
 std::span<const SettingsValue> DesktopValues();
 
 inline constexpr std::string_view kStartLoggerName = "StartLogger";
+inline constexpr std::string_view kServiceBackendName = "ServiceBackend";
 
 // A stored decimal integer; nullopt when the text is not one (blanks around it are allowed).
 std::optional<int> ParseSettingsInteger(std::string_view text);
