@@ -1,0 +1,32 @@
+#pragma once
+// What every program of the system does at start, in one place, so that the service, the desktop
+// program and the command line can never differ in how a job writes its log or its statistics.
+
+#include <functional>
+#include <string>
+
+#include "core/jobs/keep_file_item.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_store.h"
+
+namespace bramble {
+
+class MainLoop;
+class TKeepFiles;
+
+// The first steps: the locale (dates and the decimal separator follow it), the trace switch from
+// StartLogger, then the settings of `kind`. A refused settings file gives the defaults and the
+// reason in `error`; the program reports it.
+SettingsLoad StartProgramSettings(ProgramKind kind, const SettingsLocation& location,
+                                  const std::string& program_folder);
+
+// The process-wide hooks for `settings`: the runtime settings every run copies, the job logs'
+// settings and the main loop the workers hand their records to. `loop` must outlive the program's
+// jobs.
+void InstallProgramHooks(const Settings& settings, MainLoop& loop);
+
+// A job's records go to its log file and its handled files to the statistics of the settings in
+// force; `also` (may be empty) sees every record after it was written.
+void BindJobEvents(TKeepFiles& manager, TLogAdding also = {});
+
+}  // namespace bramble
