@@ -1,0 +1,145 @@
+#include "service/service_module.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "core/logs/keep_log_manager.h"
+#include "core/logs/logger.h"
+#include "core/naming/external_packing.h"
+#include "core/notify/notify_event.h"
+#include "core/program/program_wiring.h"
+#include "core/scan/log_record.h"
+#include "core/text/language.h"
+
+namespace bramble {
+namespace {
+
+constexpr std::chrono::milliseconds kTimerInterval{1000};
+// Old log files are cleaned once an hour of timer ticks.
+constexpr int kTicksBetweenCleanups = 3600;
+
+void Trace(const std::string& line) { TLogger::getInstance().debug(line); }
+
+void CreateMissingFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) Trace("InitAttributes() - cannot create " + folder + ": " + error.message());
+}
+
+}  // namespace
+
+TServiceBrambleSweeperVer1::TServiceBrambleSweeperVer1(EventLoop& loop,
+                                                       const SettingsLocation& settings_location)
+    : Loop_(loop), KeepFiles1(std::make_unique<TKeepFiles>(loop)) {
+  KeepFiles1->SetStartByTurns(false);
+  KeepFiles1->SetStartMaxAtOnce(1);
+  KeepFiles1->StartConsiderPriority = true;
+  // As root the service takes jobs only from a file no other user can have changed.
+  if (geteuid() == 0) KeepFiles1->TrustedOwner = 0;
+  KeepFiles1->OnError = [this](const std::string& message) { Refuse(message); };
+  BindJobEvents(*KeepFiles1, [](TKeepFileItem&, const TLogRecord& record) {
+    Trace("KeepFiles1AddLog() - " + record.Text());
+  });
+  ClearFolderCount = 0;
+  InitAttributes(settings_location);
+}
+
+TServiceBrambleSweeperVer1::~TServiceBrambleSweeperVer1() {
+  SetTimer(false);
+  KeepFiles1.reset();
+  InstallNotifyLists(nullptr, nullptr);
+}
+
+void TServiceBrambleSweeperVer1::InitAttributes(const SettingsLocation& settings_location) {
+  SettingsLoad load = StartProgramSettings(ProgramKind::kService, settings_location, {});
+  if (!load.error.empty()) Refuse(load.error);
+  FSettings = std::move(load.settings);
+  InstallProgramHooks(FSettings, Loop_);
+  // A new installation has neither folder yet; the logs and statistics would be lost without them.
+  CreateMissingFolder(FSettings.LogPath);
+  CreateMissingFolder(FSettings.StatisticPath);
+  StatisticPath = FSettings.StatisticPath;
+  tmpExternalArchivator = SelectedArchivator(FSettings);
+  KeepFiles1->SetStartByTurns(FSettings.StartByTurns);
+  KeepFiles1->SetStartMaxAtOnce(FSettings.StartMaxAtOnce);
+  KeepFiles1->SetIniFile(FSettings.KeepData);
+
+  LoadProgramEventList(FEvents, FSettings.ProgramFolder);
+  InstallNotifyLists(&FEvents, nullptr);
+  try {
+    if (!LoadLanguageFile(FSettings.Language)) ResetLanguageToBuiltIn();
+  } catch (const std::system_error& error) {
+    Trace(std::string("InitAttributes() - language: ") + error.what());
+  }
+  ClearOldLogFiles();
+}
+
+void TServiceBrambleSweeperVer1::Refuse(const std::string& line) {
+  std::string one_line = line;
+  for (char& c : one_line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  TLogger::getInstance().error("bramblesvc: " + one_line);
+  std::cerr << "bramblesvc: " << one_line << std::endl;
+  if (!FRefusals.empty()) FRefusals += '\n';
+  FRefusals += one_line;
+}
+
+void TServiceBrambleSweeperVer1::SetTimer(bool on) {
+  if (on == FTimerOn) return;
+  FTimerOn = on;
+  if (on) {
+    Timer1 = Loop_.StartTimer(kTimerInterval, [this] { Timer1Timer(); });
+  } else {
+    Loop_.StopTimer(Timer1);
+  }
+}
+
+void TServiceBrambleSweeperVer1::Service1Start() {
+  SetTimer(true);
+}
+
+void TServiceBrambleSweeperVer1::Service1Stop() {
+  SetTimer(false);
+  // Nothing new starts while the running jobs wind down.
+  KeepFiles1->SetChecksHeld(true);
+  KeepFiles1->ThreadsStop();
+}
+
+// A pause holds the job manager's own check as well, so no job starts until the service goes on.
+void TServiceBrambleSweeperVer1::Service1Pause() {
+  SetTimer(false);
+  KeepFiles1->SetChecksHeld(true);
+  KeepFiles1->ThreadsPause();
+}
+
+void TServiceBrambleSweeperVer1::Service1Continue() {
+  SetTimer(true);
+  KeepFiles1->SetChecksHeld(false);
+  KeepFiles1->ThreadsContinue();
+}
+
+void TServiceBrambleSweeperVer1::Timer1Timer() {
+  KeepFiles1->CheckTime();
+  if (++ClearFolderCount > kTicksBetweenCleanups) {
+    ClearFolderCount = 0;
+    ClearOldLogFiles();
+  }
+}
+
+void TServiceBrambleSweeperVer1::ClearOldLogFiles() {
+  for (const auto& job : KeepFiles1->Items()) {
+    if (!job->Started()) TKeepLogManager::Instance().ClearOldLogFiles(job->StartFolder());
+  }
+}
+
+std::string TServiceBrambleSweeperVer1::GetLogFileName(const TKeepFileItem& item) const {
+  return item.GetLogFileName();
+}
+
+}  // namespace bramble
