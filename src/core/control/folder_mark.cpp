@@ -41,7 +41,11 @@ bool IsOwnSettingsText(std::string_view text) {
     if (!info_tip && SameIniName(section, kSettingsSection) && SameIniName(key, "InfoTip"))
       info_tip = std::string(value);
   });
-  return info_tip && info_tip->starts_with(kFolderInfoTipStart);
+  if (!info_tip) return false;
+  // Blanks around a value are not part of it: a tooltip of no job descriptions reads back
+  // without the blank that ends the start.
+  const std::string_view start = kFolderInfoTipStart.substr(0, kFolderInfoTipStart.size() - 1);
+  return *info_tip == start || info_tip->starts_with(kFolderInfoTipStart);
 }
 
 bool IsProgramIcon(const std::string& content, const TProgramIcons& icons) {
