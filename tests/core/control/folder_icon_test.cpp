@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,28 @@ TEST_F(FolderIconTest, AddKeepFolderMakesADisabledOneDayJobAndMarksItsFolder) {
   const TKeepFileItem* added = &manager->AddKeepFolder(dir / "last");
   ASSERT_EQ(manager->Items().Count(), 4);
   EXPECT_EQ(added, &manager->Items()[3]);
+}
+
+// The icons installed with the programs: six distinct files, each copied for its own number.
+TEST_F(FolderIconTest, TheShippedIconsMarkFolders) {
+  const char* source = std::getenv("BRAMBLE_SOURCE_DIR");
+  if (!source) GTEST_SKIP() << "BRAMBLE_SOURCE_DIR is not set (run through ctest)";
+  const std::string data = std::string(source) + "/data/";
+  manager->SetProgramFolder(data);
+  std::set<std::string> seen;
+  for (int number = 1; number <= 5; ++number) {
+    const std::string folder = "work" + std::to_string(number);
+    const std::string icon = "BrambleSweeper" + std::to_string(number) + ".ico";
+    manager->UpdateFolderIcon(AddJob(folder, static_cast<TKeepFileAction>(number - 1), "j"), true);
+    const std::string copy = dir.ReadFile(folder + "/" + icon);
+    EXPECT_EQ(copy.substr(0, 4), std::string("\0\0\1\0", 4)) << icon;  // an icon resource
+    seen.insert(copy);
+  }
+  AddJob("work1", TKeepFileAction::afCopy, "second");
+  manager->UpdateFolderIcon(manager->Items()[0], true);
+  seen.insert(dir.ReadFile("work1/BrambleSweeper6.ico"));
+  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(ListNames(dir / "work1"), (std::vector<std::string>{"BrambleSweeper6.ico", "desktop.ini"}));
 }
 
 TEST(AddKeepFolder, TheRootKeepsItsSlash) {
