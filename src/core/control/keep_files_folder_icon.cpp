@@ -28,7 +28,8 @@ TFolderJobs JobsOnFolder(const TKeepFileList& list, const std::string& folder) {
 void TKeepFiles::UpdateFolderIcon(TKeepFileItem& Item, bool DoCreate) {
   try {
     const std::string& folder_path = Item.StartFolder();
-    // A folder named relative to nothing in particular is not made or marked anywhere.
+    // No folder is not the root; a relative one is refused below, as it would depend on where
+    // the program happens to run.
     if (folder_path.empty()) return;
     const auto folder = OpenOrCreateFolder(WithoutTrailingSlashes(folder_path));
     if (!folder || FProgramFolder.empty()) return;
