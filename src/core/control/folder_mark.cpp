@@ -20,7 +20,7 @@ constexpr mode_t kMarkMode = 0444;
 
 // The whole of a regular file, not more than `max_size` bytes, together with the file read.
 std::optional<EntryReader> ReadWholeEntry(const FolderHandle& folder, const std::string& name,
-                                    std::size_t max_size, std::string& content) {
+                                          std::size_t max_size, std::string& content) {
   FileResult opened;
   auto file = EntryReader::Open(folder, name, opened);
   if (!file || file->Opened().size > max_size) return std::nullopt;
@@ -37,10 +37,11 @@ std::optional<EntryReader> ReadWholeEntry(const FolderHandle& folder, const std:
 
 bool IsOwnSettingsText(std::string_view text) {
   std::optional<std::string> info_tip;
-  ForEachIniValue(text, [&](std::string_view section, std::string_view key, std::string_view value) {
-    if (!info_tip && SameIniName(section, kSettingsSection) && SameIniName(key, "InfoTip"))
-      info_tip = std::string(value);
-  });
+  ForEachIniValue(
+      text, [&](std::string_view section, std::string_view key, std::string_view value) {
+        if (!info_tip && SameIniName(section, kSettingsSection) && SameIniName(key, "InfoTip"))
+          info_tip = std::string(value);
+      });
   if (!info_tip) return false;
   // Blanks around a value are not part of it: a tooltip of no job descriptions reads back
   // without the blank that ends the start.
@@ -49,9 +50,8 @@ bool IsOwnSettingsText(std::string_view text) {
 }
 
 bool IsProgramIcon(const std::string& content, const TProgramIcons& icons) {
-  return std::any_of(icons.begin(), icons.end(), [&](const auto& icon) {
-    return icon && !icon->empty() && *icon == content;
-  });
+  return std::any_of(icons.begin(), icons.end(),
+                     [&](const auto& icon) { return icon && !icon->empty() && *icon == content; });
 }
 
 // The file is judged by what was read from it, and deleted only while that very file, unchanged,

@@ -1,8 +1,8 @@
 // The disk-space alarms of the job manager's periodic check, on real job folders with the free
 // space of their drive set by the test (and once read from a real, full file system).
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -67,7 +67,8 @@ class DiskAlarmTest : public ::testing::Test {
   DiskAlarmTest() {
     SetMainLoop(&loop);
     manager = std::make_unique<TKeepFiles>(loop);
-    manager->FreeSpaceSource = [this](const std::string& asked_drive) -> std::optional<std::int64_t> {
+    manager->FreeSpaceSource =
+        [this](const std::string& asked_drive) -> std::optional<std::int64_t> {
       asked.push_back(asked_drive);
       return free_bytes;
     };
@@ -132,8 +133,11 @@ TEST_F(DiskAlarmTest, AnAlarmEachTimeTheFreeSpaceCrossesAStep) {
         {2970, "2.90 GB", 2970.0 / 1024}}},
       {"whole GB up to 20 GB, fives up to 50 GB",
        -1,
-       {{20 * 1024, "20.00 GB", 20}, {22 * 1024, nullptr, 20}, {23 * 1024, "23.00 GB", 23},
-        {19 * 1024, "19.00 GB", 19}, {19046, nullptr, 19}}},
+       {{20 * 1024, "20.00 GB", 20},
+        {22 * 1024, nullptr, 20},
+        {23 * 1024, "23.00 GB", 23},
+        {19 * 1024, "19.00 GB", 19},
+        {19046, nullptr, 19}}},
       {"a half step goes to the even neighbour", 1.5, {{1280, "1.25 GB", 1.25}}},
       {"nothing at 50 GB and more", 3, {{60 * 1024, nullptr, 3}, {50 * 1024, nullptr, 3}}},
       {"the first look at a roomy drive", -1, {{60 * 1024, nullptr, -1}}},
@@ -250,7 +254,8 @@ TEST(DiskFreeSizeText, TwoDecimalsWithTheGivenSeparator) {
 
 TEST_F(DiskAlarmTest, TheSizeTextFollowsTheLocalesDecimalSeparator) {
   const char* comma_locale = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "nl_NL.UTF-8"}) {
+  for (const char* name :
+       {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "nl_NL.UTF-8"}) {
     if (std::setlocale(LC_NUMERIC, name)) {
       comma_locale = name;
       break;

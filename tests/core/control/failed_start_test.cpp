@@ -1,6 +1,7 @@
 // A job whose start was refused (its work folder missing and impossible to create, or its
-// destination impossible to create) must not hold up anything that waits for jobs to become idle: deleting it, clearing or
-// loading the list, copying settings onto it, or destroying the job manager.
+// destination impossible to create) must not hold up anything that waits for jobs to become
+// idle: deleting it, clearing or loading the list, copying settings onto it, or destroying the
+// job manager.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -70,8 +70,7 @@ class FolderIconTest : public ::testing::Test {
   }
 
   void RunToEnd(TKeepFileItem& job) {
-    ASSERT_TRUE(
-        loop.ServeUntil([&] { return !job.Started() && job.Thread() == nullptr; }, 20s));
+    ASSERT_TRUE(loop.ServeUntil([&] { return !job.Started() && job.Thread() == nullptr; }, 20s));
   }
 
   testing::TempDir dir;
@@ -83,7 +82,8 @@ TEST_F(FolderIconTest, AStartMarksTheFolderWithTheIconOfItsActionReadOnly) {
   TKeepFileItem& job = AddJob("work", TKeepFileAction::afDelete, "Old logs");
   job.Start();
   RunToEnd(job);  // the run itself leaves the marks alone
-  EXPECT_EQ(ListNames(dir / "work"), (std::vector<std::string>{"BrambleSweeper3.ico", "desktop.ini"}));
+  EXPECT_EQ(ListNames(dir / "work"),
+            (std::vector<std::string>{"BrambleSweeper3.ico", "desktop.ini"}));
   EXPECT_EQ(dir.ReadFile("work/desktop.ini"), Settings(dir / "work", 3, "Old logs"));
   EXPECT_EQ(dir.ReadFile("work/BrambleSweeper3.ico"), IconBytes(3));
   EXPECT_EQ(ModeOf(dir / "work/desktop.ini") & 0222, 0u);
@@ -94,8 +94,10 @@ TEST_F(FolderIconTest, EachActionHasItsIcon) {
   const struct {
     TKeepFileAction action;
     int icon;
-  } cases[] = {{TKeepFileAction::afMove, 1},       {TKeepFileAction::afCopy, 2},
-               {TKeepFileAction::afDelete, 3},     {TKeepFileAction::afRecycleBin, 4},
+  } cases[] = {{TKeepFileAction::afMove, 1},
+               {TKeepFileAction::afCopy, 2},
+               {TKeepFileAction::afDelete, 3},
+               {TKeepFileAction::afRecycleBin, 4},
                {TKeepFileAction::afMakeArchive, 5}};
   for (const auto& c : cases) {
     const std::string folder = "work" + std::to_string(c.icon);
@@ -112,7 +114,8 @@ TEST_F(FolderIconTest, ASharedFolderShowsIconSixAndEveryJobInTheTooltip) {
   AddJob("shared", TKeepFileAction::afCopy, "B");
   PlaceOwnMark("shared", 1);  // from when the first job was alone there
   manager->UpdateFolderIcon(first, true);
-  EXPECT_EQ(ListNames(dir / "shared"), (std::vector<std::string>{"BrambleSweeper6.ico", "desktop.ini"}));
+  EXPECT_EQ(ListNames(dir / "shared"),
+            (std::vector<std::string>{"BrambleSweeper6.ico", "desktop.ini"}));
   EXPECT_EQ(dir.ReadFile("shared/desktop.ini"), Settings(dir / "shared", 6, "A | B"));
 }
 
@@ -126,7 +129,8 @@ TEST_F(FolderIconTest, AReportJobAloneOnlyMakesItsMissingFolder) {
   manager->UpdateFolderIcon(marked, true);
   manager->SetChangeKeepFolderIcon(false);
   manager->UpdateFolderIcon(marked, false);
-  EXPECT_EQ(ListNames(dir / "marked"), (std::vector<std::string>{"BrambleSweeper2.ico", "desktop.ini"}));
+  EXPECT_EQ(ListNames(dir / "marked"),
+            (std::vector<std::string>{"BrambleSweeper2.ico", "desktop.ini"}));
 }
 
 TEST_F(FolderIconTest, WithTheSwitchOffAStartTakesEveryOwnMarkAway) {
@@ -149,7 +153,8 @@ TEST_F(FolderIconTest, WithoutAProgramFolderNothingIsMarkedOrUnmarked) {
   TKeepFileItem& missing = AddJob("missing", TKeepFileAction::afMove, "m");
   manager->UpdateFolderIcon(marked, false);
   manager->UpdateFolderIcon(missing, true);
-  EXPECT_EQ(ListNames(dir / "marked"), (std::vector<std::string>{"BrambleSweeper1.ico", "desktop.ini"}));
+  EXPECT_EQ(ListNames(dir / "marked"),
+            (std::vector<std::string>{"BrambleSweeper1.ico", "desktop.ini"}));
   EXPECT_TRUE(ListNames(dir / "missing").empty());
 }
 
@@ -269,7 +274,8 @@ TEST_F(FolderIconTest, TheShippedIconsMarkFolders) {
   manager->UpdateFolderIcon(manager->Items()[0], true);
   seen.insert(dir.ReadFile("work1/BrambleSweeper6.ico"));
   EXPECT_EQ(seen.size(), 6u);
-  EXPECT_EQ(ListNames(dir / "work1"), (std::vector<std::string>{"BrambleSweeper6.ico", "desktop.ini"}));
+  EXPECT_EQ(ListNames(dir / "work1"),
+            (std::vector<std::string>{"BrambleSweeper6.ico", "desktop.ini"}));
 }
 
 TEST(AddKeepFolder, TheRootKeepsItsSlash) {
