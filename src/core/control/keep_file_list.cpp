@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/control/disk_check.h"
 #include "core/control/keep_files.h"
 #include "core/text/text_utils.h"
 
@@ -63,6 +64,7 @@ void TKeepFileList::WaitUntilIdle(TKeepFileItem& item) {
 void TKeepFileList::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   TKeepFileItem& item = *Items_[static_cast<size_t>(index)];
+  if (Owner_) Owner_->UpdateFolderIcon(item, false);
   item.Stop();
   WaitUntilIdle(item);
   // Waiting served the loop, which may have changed the list: find the job again.
@@ -84,8 +86,16 @@ void TKeepFileList::Clear() {
 
 void TKeepFileList::CheckTime() {
   if (Owner_ && Owner_->Disabled()) return;
+  TDiskCheckPass disks(Owner_ ? Owner_->FreeSpaceSource : TFreeSpaceSource());
   // A schedule that fires may start its job, which never changes the list itself.
-  for (size_t i = 0; i < Items_.size(); ++i) Items_[i]->Scheduler().CheckTime();
+  for (size_t i = 0; i < Items_.size(); ++i) {
+    // A disk that cannot be looked at must not keep any job from its schedule.
+    try {
+      disks.Check(*Items_[i]);
+    } catch (...) {
+    }
+    Items_[i]->Scheduler().CheckTime();
+  }
 }
 
 int TKeepFileList::FindItem(const std::string& folder) const {

@@ -29,12 +29,13 @@ class TKeepFileList {
   int Insert(int index);
   // Takes over a job made elsewhere (loading); returns its index.
   int Append(std::unique_ptr<TKeepFileItem> item);
-  // Stops the job, waits (serving the main loop) until its run has ended, then destroys it.
+  // Takes the folder mark off the job's folder, stops the job, waits (serving the main loop) until its run has ended, then destroys it.
   // Out-of-range indexes are ignored.
   void Delete(int index);
   void Clear();
 
-  // The periodic check: every job's schedule in list order.
+  // The periodic check, job by job in list order: the disk-space alarms of the job's drive (once
+  // per drive), then the job's schedule.
   void CheckTime();
 
   // Index of the first job on the same folder as `folder` (ASCII letters folded), else -1.

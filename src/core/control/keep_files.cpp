@@ -70,12 +70,14 @@ bool TKeepFiles::LoadFromFile(const std::string& path) {
     JobListLoad load = LoadJobListFile(path, JobListReadOptions{TrustedOwner});
     if (path == FIniFile) FIniFileRefused = !load.error.empty();
     if (load.version >= 0) {
+      UpdateFoldersIcon(false);
       FKeepFileList.Clear();
       for (auto& job : load.jobs) {
         TKeepFileItem* item = job.item.get();
         FKeepFileList.Append(std::move(job.item));
         if (job.was_started) to_start.push_back(item);
       }
+      UpdateFoldersIcon(true);
       FErrorLoadingIniFile = false;
     }
     EndUpdate();
@@ -227,8 +229,8 @@ void TKeepFiles::SortItemsByColumn(int column) {
   Changed();
 }
 
-void TKeepFiles::RedrawFolderIcon(TKeepFileItem&) {
-  // Folder marks come with the disk-space and folder-icon feature.
+void TKeepFiles::RedrawFolderIcon(TKeepFileItem& item) {
+  UpdateFolderIcon(item, true);
 }
 
 void TKeepFiles::ThreadsStart() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/control/disk_check.h"
 #include "core/control/keep_file_list.h"
 #include "core/control/keep_files_change_link.h"
 #include "core/control/main_loop.h"
@@ -75,6 +76,24 @@ class TKeepFiles final : public TKeepFileItemOwner {
   void ThreadsPause();
   void ThreadsContinue();
 
+  // --- Disk-space alarms ---
+  // Where the periodic check learns the free bytes of a drive; empty: from the file system.
+  TFreeSpaceSource FreeSpaceSource;
+
+  // --- Folder marks ---
+  // Where the six folder icons are found; empty (the default): no folder is marked or unmarked.
+  const std::string& ProgramFolder() const { return FProgramFolder; }
+  void SetProgramFolder(const std::string& folder) { FProgramFolder = folder; }
+  // Folders are marked only while it is on; off, marking a folder takes its mark off.
+  bool ChangeKeepFolderIcon() const { return FChangeKeepFolderIcon; }
+  void SetChangeKeepFolderIcon(bool value) { FChangeKeepFolderIcon = value; }
+  // Marks (DoCreate) or unmarks the folder of `Item`, creating the folder first when it is
+  // missing. A report job alone on its folder leaves the folder as it is. Errors are swallowed.
+  void UpdateFolderIcon(TKeepFileItem& Item, bool DoCreate);
+  void UpdateFoldersIcon(bool DoCreate);
+  // A new, disabled job on `FolderName` keeping files for one day; its folder is marked.
+  TKeepFileItem& AddKeepFolder(const std::string& FolderName);
+
   // --- Observers and forwarded events ---
   void RegisterChanges(TKeepFilesChangeLink& link);
   void UnRegisterChanges(TKeepFilesChangeLink& link);
@@ -122,6 +141,8 @@ class TKeepFiles final : public TKeepFileItemOwner {
   std::int32_t FStartMaxAtOnce = 1;
   std::int32_t FCountTurnsStarted = 0;
   bool FLoadingList = false;
+  std::string FProgramFolder;
+  bool FChangeKeepFolderIcon = false;
   std::recursive_mutex CriticalLookQueue;
   std::mutex CriticalSaveToFileVer;
 };

@@ -65,15 +65,39 @@ std::string MountPointIn(std::string_view mountinfo, std::string_view path) {
   return best;
 }
 
+std::string ReadMountInfo() {
+  std::string mountinfo;
+  if (!ReadWholeFile("/proc/self/mountinfo", mountinfo)) mountinfo.clear();
+  return mountinfo;
+}
+
+std::string MountPointOf(std::string_view mountinfo, const std::string& path) {
+  if (path.empty() || path.front() != '/') return {};
+  std::string existing = path;
+  std::string resolved = ResolvedPath(existing);
+  while (resolved.empty()) {
+    while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
+    const std::size_t slash = existing.rfind('/');
+    existing.resize(slash == 0 ? 1 : slash);
+    resolved = ResolvedPath(existing);
+    if (existing == "/" && resolved.empty()) return "/";
+  }
+  return MountPointIn(mountinfo, resolved);
+}
+
+std::optional<std::int64_t> GetFreeDiskSpace(const std::string& path) {
+  struct statvfs space {};
+  if (::statvfs(path.c_str(), &space) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(space.f_bavail) * static_cast<std::int64_t>(space.f_frsize);
+}
+
 std::optional<DiskSpace> GetDiskSpace(const std::string& path) {
   const std::string resolved = ResolvedPath(path);
   if (resolved.empty()) return std::nullopt;
   struct statvfs space {};
   if (::statvfs(resolved.c_str(), &space) != 0) return std::nullopt;
-  std::string mountinfo;
-  ReadWholeFile("/proc/self/mountinfo", mountinfo);
   DiskSpace disk;
-  disk.mount_point = MountPointIn(mountinfo, resolved);
+  disk.mount_point = MountPointIn(ReadMountInfo(), resolved);
   disk.total =
       static_cast<std::int64_t>(space.f_blocks) * static_cast<std::int64_t>(space.f_frsize);
   disk.free = static_cast<std::int64_t>(space.f_bavail) * static_cast<std::int64_t>(space.f_frsize);

@@ -40,6 +40,9 @@ bool IsPlainEntryName(std::string_view name);
 // (about 1677..2262) comes back as the nearest moment it can hold.
 FileResult ReadEntryInfo(const FolderHandle& folder, const std::string& name, EntryInfo& info);
 
+// The open folder itself as it is now (its owner, group and mode, say).
+FileResult ReadFolderInfo(const FolderHandle& folder, EntryInfo& info);
+
 // True when something stands at the name (a dangling link too). Only a clear "no such entry"
 // gives false, so a name that cannot be checked is never taken for a free one.
 bool EntryExists(const FolderHandle& folder, const std::string& name);

@@ -60,17 +60,10 @@ bool ReadUpTo(int fd, std::size_t max_bytes, std::string& bytes) {
   return true;
 }
 
-}  // namespace
-
-bool IsPlainEntryName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
-}
-
-FileResult ReadEntryInfo(const FolderHandle& folder, const std::string& name, EntryInfo& info) {
-  if (auto refused = RefuseName(name); !refused.ok()) return refused;
+FileResult StatxInfo(int folder_fd, const char* name, int flags, EntryInfo& info) {
   struct statx entry {};
   const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-  if (::statx(folder.fd(), name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &entry) != 0)
+  if (::statx(folder_fd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &entry) != 0)
     return FileResult::FromError(errno);
   info.kind = KindOf(entry.stx_mode);
   info.size = entry.stx_size;
@@ -85,6 +78,21 @@ FileResult ReadEntryInfo(const FolderHandle& folder, const std::string& name, En
   info.times.last_access = ToSystemTime(entry.stx_atime);
   info.times.last_write = ToSystemTime(entry.stx_mtime);
   return FileResult::Success();
+}
+
+}  // namespace
+
+bool IsPlainEntryName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+FileResult ReadEntryInfo(const FolderHandle& folder, const std::string& name, EntryInfo& info) {
+  if (auto refused = RefuseName(name); !refused.ok()) return refused;
+  return StatxInfo(folder.fd(), name.c_str(), 0, info);
+}
+
+FileResult ReadFolderInfo(const FolderHandle& folder, EntryInfo& info) {
+  return StatxInfo(folder.fd(), "", AT_EMPTY_PATH, info);
 }
 
 bool EntryExists(const FolderHandle& folder, const std::string& name) {

@@ -1,6 +1,7 @@
-// A job whose start was refused (its work folder missing, or its destination impossible to
-// create) must not hold up anything that waits for jobs to become idle: deleting it, clearing or
-// loading the list, copying settings onto it, or destroying the job manager.
+// A job whose start was refused (its work folder missing and impossible to create, or its
+// destination impossible to create) must not hold up anything that waits for jobs to become
+// idle: deleting it, clearing or loading the list, copying settings onto it, or destroying the
+// job manager.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -46,8 +47,12 @@ struct FailedStart {
 };
 
 const FailedStart kFailedStarts[] = {
+    // Starting makes a missing work folder, so this one lies below a file.
     {"missing work folder",
-     [](TKeepFileItem& job, const TempDir& dir) { job.SetStartFolder(dir / "missing"); }},
+     [](TKeepFileItem& job, const TempDir& dir) {
+       dir.WriteFile("plain-file", "");
+       job.SetStartFolder(dir / "plain-file/missing");
+     }},
     {"destination below a file",
      [](TKeepFileItem& job, const TempDir& dir) {
        ::mkdir((dir / "work").c_str(), 0755);

@@ -168,7 +168,9 @@ TEST_F(KeepFilesTest, AQueuedJobWhoseFolderIsGonePassesItsTurnOn) {
 
   Finish(*jobs[3], [] { return true; });
   EXPECT_EQ(manager->CountTurnsStarted(), 0);
-  // A refused start straight from Start takes no turn either.
+  // A refused start straight from Start takes no turn either. Start makes a missing work folder,
+  // so a file now stands in its place.
+  dir.WriteFile("job1", "");
   jobs[1]->Start();
   EXPECT_EQ(manager->CountTurnsStarted(), 0);
 }

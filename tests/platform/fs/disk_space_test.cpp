@@ -49,5 +49,28 @@ TEST(GetDiskSpace, GivesTheMountAndItsSpaceForARealFolder) {
   EXPECT_FALSE(GetDiskSpace(dir / "missing"));
 }
 
+TEST(MountPointOf, AMissingFolderBelongsToTheMountOfItsNearestParent) {
+  testing::TempDir dir;
+  const std::string mountinfo = ReadMountInfo();
+  ASSERT_FALSE(mountinfo.empty());
+  const std::string drive = GetDiskSpace(dir.path())->mount_point;
+  EXPECT_EQ(MountPointOf(mountinfo, dir.path()), drive);
+  EXPECT_EQ(MountPointOf(mountinfo, dir / "missing/deeper/"), drive);
+  dir.WriteFile("file", "");
+  EXPECT_EQ(MountPointOf(mountinfo, dir / "file/below"), drive);
+  EXPECT_EQ(MountPointOf(mountinfo, "/"), "/");
+  EXPECT_EQ(MountPointOf(mountinfo, "relative/folder"), "");
+  EXPECT_EQ(MountPointOf(mountinfo, ""), "");
+}
+
+TEST(GetFreeDiskSpace, AsksTheFileSystemOfTheFolder) {
+  testing::TempDir dir;
+  const std::optional<std::int64_t> free = GetFreeDiskSpace(dir.path());
+  ASSERT_TRUE(free);
+  EXPECT_GE(*free, 0);
+  EXPECT_LE(*free, GetDiskSpace(dir.path())->total);
+  EXPECT_FALSE(GetFreeDiskSpace(dir / "missing"));
+}
+
 }  // namespace
 }  // namespace bramble

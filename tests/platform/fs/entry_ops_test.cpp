@@ -193,6 +193,18 @@ TEST_F(EntryKinds, AnEntryIsDescribedItselfNeverALinksTarget) {
   EXPECT_EQ(ReadEntryInfo(folder, "missing", other).error, ENOENT);
 }
 
+TEST_F(EntryKinds, TheOpenFolderIsDescribedItself) {
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0750), 0);
+  EntryInfo info;
+  ASSERT_TRUE(ReadFolderInfo(folder, info).ok());
+  const struct stat expected = LStat(dir.path());
+  EXPECT_EQ(info.kind, EntryKind::kFolder);
+  EXPECT_EQ(info.owner, expected.st_uid);
+  EXPECT_EQ(info.group, expected.st_gid);
+  EXPECT_EQ(info.mode, 0750u);
+  EXPECT_EQ(info.inode, expected.st_ino);
+}
+
 TEST_F(EntryKinds, StampsBeyondTheClocksRangeComeBackAsItsNearestMoment) {
   // 2400-01-01: ext4 and tmpfs keep it, SystemTime cannot.
   BackDate(dir / "target.txt", 13'569'465'600, 13'569'465'600);
