@@ -47,7 +47,7 @@ int Fail(const std::string& line) {
 // controlling terminal; without one the answer is No.
 bool InstallAnyway() {
   UniqueFd tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!tty) return false;
+  if (tty.get() < 0) return false;
   const std::string question = std::string("You don't have Administrator permissions.\r\n") +
                                "It is recommended to install \"" + kServiceDisplayName +
                                "\" with Administrator permissions.\r\n" +
@@ -102,7 +102,7 @@ int Uninstall() {
 int RestartEditor() {
   if (!NamedLock::WaitUntilFree(kDesktopInstanceLock, kDesktopExitWait)) return 0;
   UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (!null) return 0;
+  if (null.get() < 0) return 0;
   if (const auto pid = StartDetached(ExecutableFolder() + kDesktopProgram, {}, null.get())) {
     CollectExitLater(*pid);
   }

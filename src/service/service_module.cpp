@@ -67,6 +67,10 @@ void TServiceBrambleSweeperVer1::InitAttributes(const SettingsLocation& settings
   tmpExternalArchivator = SelectedArchivator(FSettings);
   KeepFiles1->SetStartByTurns(FSettings.StartByTurns);
   KeepFiles1->SetStartMaxAtOnce(FSettings.StartMaxAtOnce);
+  // The service always marks the job folders; with the program folder set first, the jobs of the
+  // list are marked as they load.
+  KeepFiles1->SetProgramFolder(FSettings.ProgramFolder);
+  KeepFiles1->SetChangeKeepFolderIcon(true);
   KeepFiles1->SetIniFile(FSettings.KeepData);
 
   LoadProgramEventList(FEvents, FSettings.ProgramFolder);

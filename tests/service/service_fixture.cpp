@@ -16,6 +16,8 @@
 #include "core/jobs/job_list_file.h"
 #include "core/text/codec.h"
 #include "core/time/date_time.h"
+#include "platform/service/service_running_mark.h"
+#include "service/service_names.h"
 
 extern char** environ;
 
@@ -32,12 +34,21 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 ServiceFixture::ServiceFixture()
-    : prog(dir / "prog/"), settings_path(dir / "settings.conf"), job_list(prog + "KeepFile.dat") {
+    : prog(dir / "prog/"), runtime(dir / "run"), settings_path(dir / "settings.conf"), job_list(prog + "KeepFile.dat") {
   ::mkdir(prog.c_str(), 0755);
+  ::mkdir(runtime.c_str(), 0700);
   ::setenv("BRAMBLE_SETTINGS", settings_path.c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
-ServiceFixture::~ServiceFixture() { ::unsetenv("BRAMBLE_SETTINGS"); }
+ServiceFixture::~ServiceFixture() {
+  ::unsetenv("BRAMBLE_SETTINGS");
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+bool ServiceFixture::WaitUntilRunning() {
+  return WaitFor([] { return ReadServiceMark(kServiceName).state == ServiceMark::State::kRunning; });
+}
 
 std::string ServiceFixture::ServiceProgram() {
   const char* program = std::getenv("BRAMBLE_SERVICE_PROGRAM");
@@ -45,8 +56,9 @@ std::string ServiceFixture::ServiceProgram() {
 }
 
 void ServiceFixture::WriteSettings(const std::vector<std::string>& extra) {
+  // One log file per weekday: the service's own default (one file, no size) empties it at start.
   std::string text = "StatisticPath=" + prog + "Statistics/\nLogPath=" + prog +
-                     "Logs/\nKeepData=" + job_list + "\n";
+                     "Logs/\nKeepData=" + job_list + "\nLoggingMode=2\n";
   for (const std::string& line : extra) text += line + "\n";
   dir.WriteFile("settings.conf", text);
   ::chmod(settings_path.c_str(), 0600);

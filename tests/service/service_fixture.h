@@ -42,6 +42,9 @@ class ServiceFixture : public ::testing::Test {
   // Sends `signal` and, for SIGTERM, waits until the process ended; its exit status.
   int StopForeground(pid_t pid);
 
+  // Waits until the service has announced that it runs.
+  static bool WaitUntilRunning();
+
   // Every job log file of the program folder, decoded, one text.
   std::string JobLogs() const;
   std::string ProgramOutput() const;
@@ -53,6 +56,7 @@ class ServiceFixture : public ::testing::Test {
 
   TempDir dir;
   const std::string prog;  // ends in "/"
+  const std::string runtime;
   const std::string settings_path;
   const std::string job_list;
 };

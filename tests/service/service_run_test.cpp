@@ -23,7 +23,7 @@ class ServiceRunTest : public ServiceFixture {
   ServiceRunTest() : work(dir / "work"), archive(dir / "archive") {
     ::mkdir(work.c_str(), 0755);
     ::mkdir(archive.c_str(), 0755);
-    WriteSettings({"StartLogger=1"});
+    WriteSettings();
   }
 
   const std::string work;
@@ -41,8 +41,7 @@ TEST_F(ServiceRunTest, RunsAJobThatIsDueAndContinuesFromItsLastRunAfterARestart)
   const pid_t service = StartForeground();
   ASSERT_TRUE(WaitFor([&] { return Exists(archive + "/a.txt") && Exists(archive + "/b.txt"); }))
       << ProgramOutput();
-  ASSERT_TRUE(WaitFor([&] { return JobLogs().find("Thread Finished.") != std::string::npos; }, std::chrono::seconds(5)))
-      << JobLogs() << "\n---\n" << ProgramOutput() << system(("ls -laR " + prog).c_str());
+  ASSERT_TRUE(WaitFor([&] { return JobLogs().find("Thread Finished.") != std::string::npos; }));
   const int status = StopForeground(service);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ProgramOutput();
 
@@ -80,6 +79,7 @@ TEST_F(ServiceRunTest, APauseHoldsNewStartsUntilTheServiceContinues) {
   WriteJobList({job.get()});
 
   const pid_t service = StartForeground();
+  ASSERT_TRUE(WaitUntilRunning()) << ProgramOutput();
   ::kill(service, SIGUSR1);
   std::this_thread::sleep_for(std::chrono::seconds(6));
   EXPECT_TRUE(Exists(work + "/a.txt")) << "a paused service started a job";
@@ -108,7 +108,7 @@ TEST_F(ServiceRunTest, StoppingEndsTheRunningJobLosesNoFileAndWritesTheJobList) 
   std::size_t files = 0;
   for (const std::string& folder : {work, archive}) {
     if (DIR* listing = ::opendir(folder.c_str())) {
-      while (const dirent* entry = ::readdir(listing)) files += entry->d_name[0] != '.';
+      while (const dirent* entry = ::readdir(listing)) files += entry->d_name[0] == 'f';
       ::closedir(listing);
     }
   }
