@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -102,6 +103,34 @@ std::string ServiceFixture::OldFile(const std::string& relative, int days_ago) c
   const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
   ::utimensat(AT_FDCWD, path.c_str(), times, 0);
   return path;
+}
+
+int ServiceFixture::RunTool(const std::vector<std::string>& args, bool as_nobody) {
+  const std::string program = ServiceProgram();
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string output = dir / "tool.out";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();  // no controlling terminal: a question is answered with No
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    if (as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(125);
+    }
+    ::execve(program.c_str(), argv.data(), environ);
+    ::_exit(127);
+  }
+  int status = -1;
+  ::waitpid(pid, &status, 0);
+  return status;
 }
 
 pid_t ServiceFixture::StartForeground(const std::vector<std::string>& args) {

@@ -39,6 +39,9 @@ class ServiceFixture : public ::testing::Test {
 
   // Starts the program in the foreground with the settings file; its output goes to a file.
   pid_t StartForeground(const std::vector<std::string>& args = {});
+  // Runs the program with `args` to its end; its exit status as waitpid gives it. With
+  // `as_nobody` (root only) it runs as user and group 65534; it never has a terminal.
+  int RunTool(const std::vector<std::string>& args, bool as_nobody = false);
   // Sends `signal` and, for SIGTERM, waits until the process ended; its exit status.
   int StopForeground(pid_t pid);
 
