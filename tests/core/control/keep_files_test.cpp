@@ -307,6 +307,33 @@ TEST_F(KeepFilesTest, ADamagedListIsReportedAndKeepsTheJobs) {
   EXPECT_EQ(errors[0].rfind("Unknown version of file:", 0), 0u);
 }
 
+// A list this version cannot read (a newer one, or damaged) is the user's only copy of the jobs:
+// the manager ending must not write its own jobs over it.
+TEST_F(KeepFilesTest, AListThatCouldNotBeReadIsNotOverwrittenAtTheEnd) {
+  const std::string newer = "BrambleSweeper Data v.9.99 and what a later version stores";
+  const std::string list = dir.WriteFile("newer.dat", newer);
+  {
+    TKeepFiles manager_of_list(loop);
+    manager_of_list.SetIniFile(list);
+    EXPECT_TRUE(manager_of_list.ErrorLoadingIniFile());
+  }
+  EXPECT_EQ(dir.ReadFile("newer.dat"), newer);
+
+  // A list that was read is written back as usual.
+  {
+    TKeepFiles first(loop);
+    first.Items().Add();
+    ASSERT_TRUE(first.SaveToFile(dir / "good.dat"));
+  }
+  const std::string good = dir.ReadFile("good.dat");
+  {
+    TKeepFiles manager_of_list(loop);
+    manager_of_list.SetIniFile(dir / "good.dat");
+    manager_of_list.Items().Add();
+  }
+  EXPECT_NE(dir.ReadFile("good.dat"), good);
+}
+
 // Keeps the trace on, with no timed write that could take lines away while a test reads them.
 class TraceKept {
  public:
