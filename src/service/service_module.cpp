@@ -52,7 +52,6 @@ TServiceBrambleSweeperVer1::TServiceBrambleSweeperVer1(EventLoop& loop,
 TServiceBrambleSweeperVer1::~TServiceBrambleSweeperVer1() {
   SetTimer(false);
   KeepFiles1.reset();
-  InstallNotifyLists(nullptr, nullptr);
 }
 
 void TServiceBrambleSweeperVer1::InitAttributes(const SettingsLocation& settings_location) {
@@ -73,8 +72,7 @@ void TServiceBrambleSweeperVer1::InitAttributes(const SettingsLocation& settings
   KeepFiles1->SetChangeKeepFolderIcon(true);
   KeepFiles1->SetIniFile(FSettings.KeepData);
 
-  LoadProgramEventList(FEvents, FSettings.ProgramFolder);
-  InstallNotifyLists(&FEvents, nullptr);
+  FNotify.LoadAndInstall(FSettings.ProgramFolder);
   try {
     if (!LoadLanguageFile(FSettings.Language)) ResetLanguageToBuiltIn();
   } catch (const std::system_error& error) {

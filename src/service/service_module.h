@@ -9,7 +9,7 @@
 #include "core/control/event_loop.h"
 #include "core/control/keep_files.h"
 #include "core/naming/archivator_item.h"
-#include "core/notify/event_list.h"
+#include "core/notify/program_notify_lists.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_store.h"
 
@@ -53,7 +53,7 @@ class TServiceBrambleSweeperVer1 {
   int ClearFolderCount = 0;
   std::optional<TArchivatorItem> tmpExternalArchivator;
   Settings FSettings;
-  TBSWEventList FEvents;
+  ProgramNotifyLists FNotify;
   std::string FRefusals;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/control/event_loop.h"
 #include "core/logs/logger.h"
+#include "core/notify/send_email.h"
 #include "platform/service/service_running_mark.h"
 #include "service/service_names.h"
 #include "core/control/process_main_loop.h"
@@ -11,6 +12,11 @@
 #include "service/service_signals.h"
 
 namespace bramble {
+namespace {
+
+constexpr std::chrono::seconds kMailWaitAtExit{30};
+
+}  // namespace
 
 int RunService() {
   // Announced before the jobs are loaded, so that two services never run the same jobs.
@@ -36,6 +42,8 @@ int RunService() {
     code = loop.Run();
   }
   SetMainLoop(nullptr);
+  // Mails the last events raised get their chance to go out.
+  WaitForEmailSender(kMailWaitAtExit);
   return code;
 }
 

@@ -6,6 +6,9 @@
 
 #include "core/io/byte_stream.h"
 #include "core/logs/logger.h"
+#include "core/notify/contact_edits.h"
+#include "core/notify/email_contact_list.h"
+#include "core/notify/send_email.h"
 #include "core/settings/runtime_settings.h"
 #include "support/temp_dir.h"
 
@@ -157,6 +160,47 @@ TEST_F(EventListTest, NotifyEventTracesItsSteps) {
       "*** NotifyEvent(520, stopped) END.",     "*** NotifyEvent(521, disk)",
       "*** NotifyEvent(521, disk) END."};
   EXPECT_EQ(notify, expected);
+}
+
+TEST_F(EventListTest, EventsFollowTheirContactThroughARenameAndLoseItOnDelete) {
+  TBSWEmailContactList contacts;
+  contacts.Add("ops", "ops@example.test", "");
+  contacts.Add("night", "night@example.test", "");
+  list.Add(513, true, true, true, "/a.wav", "ops");
+  list.Add(514, true, true, true, "/a.wav", "night");
+  list.Add(515, true, true, true, "/a.wav", "ops");
+
+  EditContact(contacts, list, contacts.FindItemByName("ops"), "operators", "ops@example.test", "");
+  EXPECT_EQ(list[0].Email, "operators");
+  EXPECT_EQ(list[1].Email, "night");
+  EXPECT_EQ(list[2].Email, "operators");
+
+  const int operators = contacts.FindItemByName("operators");
+  EXPECT_TRUE(ContactInUse(contacts, list, operators));
+  DeleteContact(contacts, list, operators);
+  EXPECT_EQ(contacts.FindItemByName("operators"), -1);
+  for (const int i : {0, 2}) {
+    EXPECT_EQ(list[i].Email, "");
+    EXPECT_FALSE(list[i].EnabledEmail);
+    EXPECT_TRUE(list[i].EnabledSound);
+  }
+  EXPECT_TRUE(list[1].EnabledEmail);
+  EXPECT_FALSE(ContactInUse(contacts, list, 5));
+}
+
+TEST_F(EventListTest, NoMailLeavesWithoutTheSwitchOrWithoutTheNamedContact) {
+  TBSWEmailContactList contacts;
+  contacts.Add("ops", "ops@example.test", "");
+  list.Contacts = &contacts;
+  list.Add(513, true, true, true, "/a.wav", "ops");
+  list.Add(514, true, true, true, "/a.wav", "gone");
+
+  Switches(false, false);
+  list.NotifyEvent(513, "created");
+  Switches(false, true);
+  list.NotifyEvent(514, "deleted");
+  EXPECT_FALSE(EmailSenderRunning());
+  EXPECT_EQ(QueuedEmailCount(), 0u);
 }
 
 }  // namespace
