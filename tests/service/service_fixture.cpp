@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,8 +51,9 @@ bool ServiceFixture::WaitUntilRunning() {
 }
 
 std::string ServiceFixture::ServiceProgram() {
+  // The program built beside the tests, unless the environment names another one.
   const char* program = std::getenv("BRAMBLE_SERVICE_PROGRAM");
-  return program ? program : "";
+  return program && *program ? program : BRAMBLE_SERVICE_PROGRAM_PATH;
 }
 
 void ServiceFixture::WriteSettings(const std::vector<std::string>& extra) {
@@ -105,16 +105,18 @@ std::string ServiceFixture::OldFile(const std::string& relative, int days_ago) c
   return path;
 }
 
-int ServiceFixture::RunTool(const std::vector<std::string>& args, bool as_nobody) {
+pid_t ServiceFixture::Launch(const std::vector<std::string>& args, const std::string& output_name,
+                             bool as_nobody) {
   const std::string program = ServiceProgram();
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  const std::string output = dir / "tool.out";
+  const std::string output = dir / output_name;
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // Only calls that are safe after a fork until exec.
     ::setsid();  // no controlling terminal: a question is answered with No
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
     const int in = ::open("/dev/null", O_RDONLY);
@@ -128,33 +130,23 @@ int ServiceFixture::RunTool(const std::vector<std::string>& args, bool as_nobody
     ::execve(program.c_str(), argv.data(), environ);
     ::_exit(127);
   }
+  EXPECT_GT(pid, 0) << program;
+  return pid;
+}
+
+int ServiceFixture::RunTool(const std::vector<std::string>& args, bool as_nobody) {
+  const pid_t pid = Launch(args, "tool.out", as_nobody);
   int status = -1;
   ::waitpid(pid, &status, 0);
   return status;
 }
 
 pid_t ServiceFixture::StartForeground(const std::vector<std::string>& args) {
-  const std::string program = ServiceProgram();
-  std::vector<std::string> words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string output = dir / "service.out";
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                   0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(error, 0) << program;
-  return error == 0 ? pid : -1;
+  return Launch(args, "service.out", false);
 }
 
 int ServiceFixture::StopForeground(pid_t pid) {
+  if (pid <= 0) return -1;  // never a signal to a whole process group or to everyone
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);

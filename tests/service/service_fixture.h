@@ -48,6 +48,11 @@ class ServiceFixture : public ::testing::Test {
   // Waits until the service has announced that it runs.
   static bool WaitUntilRunning();
 
+  // Starts the program with `args`, without a terminal, its output appended to `output_name` in
+  // the temporary folder; as user and group 65534 when `as_nobody`.
+  pid_t Launch(const std::vector<std::string>& args, const std::string& output_name,
+               bool as_nobody);
+
   // Every job log file of the program folder, decoded, one text.
   std::string JobLogs() const;
   std::string ProgramOutput() const;

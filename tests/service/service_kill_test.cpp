@@ -65,6 +65,7 @@ TEST_F(ServiceFixture, AKilledServiceLosesNoFileOfAMoveAcrossFileSystems) {
     WriteJobList({job.get()});
 
     const pid_t service = StartForeground();
+  ASSERT_GT(service, 0);
     ASSERT_TRUE(WaitFor([&] { return ArchiveHasEntries(archive); })) << ProgramOutput();
     std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
     ::kill(service, SIGKILL);

@@ -39,6 +39,7 @@ TEST_F(ServiceRunTest, RunsAJobThatIsDueAndContinuesFromItsLastRunAfterARestart)
   WriteJobList({job.get()});
 
   const pid_t service = StartForeground();
+  ASSERT_GT(service, 0);
   ASSERT_TRUE(WaitFor([&] { return Exists(archive + "/a.txt") && Exists(archive + "/b.txt"); }))
       << ProgramOutput();
   ASSERT_TRUE(WaitFor([&] { return JobLogs().find("Thread Finished.") != std::string::npos; }));
@@ -79,6 +80,7 @@ TEST_F(ServiceRunTest, APauseHoldsNewStartsUntilTheServiceContinues) {
   WriteJobList({job.get()});
 
   const pid_t service = StartForeground();
+  ASSERT_GT(service, 0);
   ASSERT_TRUE(WaitUntilRunning()) << ProgramOutput();
   ::kill(service, SIGUSR1);
   std::this_thread::sleep_for(std::chrono::seconds(6));
@@ -98,6 +100,7 @@ TEST_F(ServiceRunTest, StoppingEndsTheRunningJobLosesNoFileAndWritesTheJobList) 
   WriteJobList({job.get()});
 
   const pid_t service = StartForeground();
+  ASSERT_GT(service, 0);
   ASSERT_TRUE(WaitFor([&] { return JobLogs().find("Moved\t") != std::string::npos; }))
       << ProgramOutput();
   const int status = StopForeground(service);

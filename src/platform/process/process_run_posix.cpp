@@ -13,6 +13,8 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/process/spawn_setup.h"
+
 extern char** environ;
 
 namespace bramble {
@@ -50,21 +52,7 @@ class Pipe {
 
 // The file actions and attributes of the child: output to the pipes, input from /dev/null, its
 // own process group (so a stop reaches what it starts), default signal handling.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
+struct SpawnSetup : SpawnSetupBase {
   int Prepare(const Pipe& output, const Pipe& errors, const FolderHandle* folder) {
     int error = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, output.write_end(), 1);

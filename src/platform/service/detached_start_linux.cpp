@@ -10,6 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/process/spawn_setup.h"
+
 extern char** environ;
 
 namespace bramble {
@@ -35,21 +37,7 @@ std::vector<std::string> MergedEnvironment(
   return merged;
 }
 
-struct DetachedSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-
-  DetachedSetup() {
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-  }
-  ~DetachedSetup() {
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
-  }
-  DetachedSetup(const DetachedSetup&) = delete;
-  DetachedSetup& operator=(const DetachedSetup&) = delete;
-
+struct DetachedSetup : SpawnSetupBase {
   int Prepare(int output_fd) {
     int error = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, output_fd, 1);
