@@ -17,7 +17,7 @@ constexpr long kReplyTimeoutSeconds = 60;
 constexpr long kStepTimeoutSeconds = 300;
 // Closing waits for the server's answer to QUIT only briefly.
 constexpr long kQuitTimeoutSeconds = 5;
-// The design's clients authenticate with LOGIN or PLAIN; whichever the server offers is taken.
+// Logins go as LOGIN or PLAIN, whichever the server offers.
 constexpr char kAuthMechanisms[] = "AUTH=LOGIN;AUTH=PLAIN";
 
 std::size_t DiscardReply(char*, std::size_t size, std::size_t count, void*) {
