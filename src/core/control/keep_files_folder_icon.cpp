@@ -52,9 +52,9 @@ void TKeepFiles::UpdateFoldersIcon(bool DoCreate) {
 TKeepFileItem& TKeepFiles::AddKeepFolder(const std::string& FolderName) {
   BeginUpdate();
   TKeepFileItem& job = FKeepFileList[FKeepFileList.Add()];
-  std::string folder = WithoutTrailingSlashes(FolderName);
-  if (folder.empty() && !FolderName.empty()) folder = "/";  // the root keeps its "/"
-  job.SetStartFolder(folder);
+  const std::string folder = WithoutTrailingSlashes(FolderName);
+  // The root keeps its "/".
+  job.SetStartFolder(folder.empty() && !FolderName.empty() ? std::string("/") : folder);
   job.SetKeepDate(1);
   job.SetEnabled(false);
   UpdateFolderIcon(job, true);
