@@ -66,18 +66,19 @@ void TServiceBrambleSweeperVer1::InitAttributes(const SettingsLocation& settings
   tmpExternalArchivator = SelectedArchivator(FSettings);
   KeepFiles1->SetStartByTurns(FSettings.StartByTurns);
   KeepFiles1->SetStartMaxAtOnce(FSettings.StartMaxAtOnce);
-  // The service always marks the job folders; with the program folder set first, the jobs of the
-  // list are marked as they load.
-  KeepFiles1->SetProgramFolder(FSettings.ProgramFolder);
-  KeepFiles1->SetChangeKeepFolderIcon(true);
-  KeepFiles1->SetIniFile(FSettings.KeepData);
-
+  // Events and texts are ready before the job list loads: a job saved while it ran starts again
+  // at once and raises its start event.
   FNotify.LoadAndInstall(FSettings.ProgramFolder);
   try {
     if (!LoadLanguageFile(FSettings.Language)) ResetLanguageToBuiltIn();
   } catch (const std::system_error& error) {
     Trace(std::string("InitAttributes() - language: ") + error.what());
   }
+  // The service always marks the job folders; with the program folder set first, the jobs of the
+  // list are marked as they load.
+  KeepFiles1->SetProgramFolder(FSettings.ProgramFolder);
+  KeepFiles1->SetChangeKeepFolderIcon(true);
+  KeepFiles1->SetIniFile(FSettings.KeepData);
   ClearOldLogFiles();
 }
 
