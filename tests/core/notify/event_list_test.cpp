@@ -142,10 +142,13 @@ TEST_F(EventListTest, SoundFollowsTheProcessSwitchAndTheFileNotTheItemsFlags) {
 TEST_F(EventListTest, NotifyEventTracesItsSteps) {
   TLogger::getInstance().setWriteIntervalInSecond(0);
   TLogger::SetTracingEnabled(true);
+  // Earlier tests of this process may have left lines of their own.
+  const std::size_t earlier = TLogger::getInstance().PendingLines().size();
   list.Add(520, true, true, true, "/none.wav", "ops");
   list.NotifyEvent(520, "stopped");
   list.NotifyEvent(521, "disk");
-  const auto lines = TLogger::getInstance().PendingLines();
+  auto lines = TLogger::getInstance().PendingLines();
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(earlier, lines.size())));
   TLogger::SetTracingEnabled(false);
   TLogger::getInstance().setWriteIntervalInSecond(8);
 
