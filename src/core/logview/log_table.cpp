@@ -63,7 +63,7 @@ void TLogTable::ToggleMark(std::size_t index) {
   if (index >= Rows.size()) return;
   TLogRow& row = Rows[index];
   int* counter = CounterOf(*this, row);
-  if (!counter || row[lcMark] == kMarkGone) return;
+  if (!counter) return;
   if (row[lcMark].empty()) {
     row[lcMark] = kMarkMarked;
     ++*counter;

@@ -57,8 +57,8 @@ struct TLogTable {
   void Clear() { *this = TLogTable{}; }
   // A row whose file no longer exists gets "-" (a "+" is taken off its counter first).
   void CheckRow(std::size_t index);
-  // Marks an unmarked restorable or report row, unmarks a marked one, then checks it; other rows
-  // and rows marked "-" stay as they are.
+  // Marks an unmarked restorable or report row and empties the mark of any other one (a "+" taken
+  // off its counter), then checks it; information rows stay as they are.
   void ToggleMark(std::size_t index);
 };
 
