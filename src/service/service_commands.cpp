@@ -18,7 +18,7 @@
 #include "platform/service/detached_start.h"
 #include "platform/service/named_lock.h"
 #include "platform/service/service_control.h"
-#include "service/service_names.h"
+#include "core/program/program_names.h"
 
 namespace bramble {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/logs/logger.h"
 #include "core/notify/send_email.h"
 #include "platform/service/service_running_mark.h"
-#include "service/service_names.h"
+#include "core/program/program_names.h"
 #include "core/control/process_main_loop.h"
 #include "service/service_module.h"
 #include "service/service_signals.h"

@@ -11,7 +11,7 @@
 #include "platform/service/named_lock.h"
 #include "platform/service/service_running_mark.h"
 #include "service/service_fixture.h"
-#include "service/service_names.h"
+#include "core/program/program_names.h"
 
 namespace bramble::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "core/text/codec.h"
 #include "core/time/date_time.h"
 #include "platform/service/service_running_mark.h"
-#include "service/service_names.h"
+#include "core/program/program_names.h"
 
 extern char** environ;
 
