@@ -33,6 +33,9 @@ inline constexpr std::string_view kToFilePrefix = "to file ";
 
 struct TLogRow {
   std::array<std::string, kLogColumnCount> Cells;
+  // The record's date and time as read from the log, so that sorting by them needs no parsing of
+  // the locale's texts; 0 for warning rows.
+  double Moment = 0;
 
   std::string& operator[](TLogColumn column) { return Cells[column]; }
   const std::string& operator[](TLogColumn column) const { return Cells[column]; }

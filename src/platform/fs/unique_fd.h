@@ -25,6 +25,8 @@ class UniqueFd {
   UniqueFd& operator=(const UniqueFd&) = delete;
 
   int get() const { return fd_; }
+  // Gives the descriptor up without closing it (to a close whose error counts).
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   void Close() {
