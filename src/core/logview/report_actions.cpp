@@ -141,8 +141,8 @@ std::vector<std::string> RunReportAction(TLogTable& table, TReportOptions& optio
     if (source) {
       CarryOut(*source, path, options, *settings);
     } else {
-      options.Batch.Failed(path, opened.message.empty() ? SystemErrorText(opened.error)
-                                                        : opened.message);
+      options.Batch.Failed(path,
+                           opened.message.empty() ? SystemErrorText(opened.error) : opened.message);
     }
     table.CheckRow(index);
   }

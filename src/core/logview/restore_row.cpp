@@ -80,8 +80,8 @@ FileResult PutBack(const TRowPath& stored, const EntryInfo& stored_info, const T
   } else if (!replace && EntryExists(target.folder, target.name)) {
     result = FileResult::FromError(EEXIST);  // unpacking always replaces
   } else if (IsZipName(stored.name)) {
-    result = UnzipFileTo(stored.folder, stored.name, target.folder, target.name, error_text,
-                         last_error);
+    result =
+        UnzipFileTo(stored.folder, stored.name, target.folder, target.name, error_text, last_error);
     if (result.ok()) result = SetEntryMode(target.folder, target.name, stored_info.mode & 0777);
   } else {
     // Paths through the open folders, so that no link can send the archiver elsewhere.
@@ -95,7 +95,8 @@ FileResult PutBack(const TRowPath& stored, const EntryInfo& stored_info, const T
       result = SetEntryMode(target.folder, target.name, restored.mode & 0777);
     }
   }
-  if (!result.ok()) error_text = ErrorText(result, error_text.empty() ? last_error.Text() : error_text);
+  if (!result.ok())
+    error_text = ErrorText(result, error_text.empty() ? last_error.Text() : error_text);
   return result;
 }
 

@@ -33,8 +33,9 @@ bool HasOnlyPlainParts(std::string_view path) {
 
 }  // namespace
 
-std::optional<TRowPath> OpenRowPath(const std::string& path, const std::vector<std::string>& folders,
-                                    bool create, FileResult& result) {
+std::optional<TRowPath> OpenRowPath(const std::string& path,
+                                    const std::vector<std::string>& folders, bool create,
+                                    FileResult& result) {
   const auto slash = path.rfind('/');
   if (path.empty() || path.front() != '/' || slash + 1 == path.size() || !HasOnlyPlainParts(path)) {
     result = FileResult::FromError(EINVAL);

@@ -22,7 +22,8 @@ struct TRowPath {
 // user could have placed them); every folder below it is entered without following a link, and
 // made when missing with `create`. A path outside every folder gives EPERM, a path with "." or
 // ".." parts or without a name EINVAL.
-std::optional<TRowPath> OpenRowPath(const std::string& path, const std::vector<std::string>& folders,
-                                    bool create, FileResult& result);
+std::optional<TRowPath> OpenRowPath(const std::string& path,
+                                    const std::vector<std::string>& folders, bool create,
+                                    FileResult& result);
 
 }  // namespace bramble

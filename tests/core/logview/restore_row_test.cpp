@@ -42,8 +42,8 @@ TEST_F(RestoreAfterRun, EveryMovedFileComesBackByteForByteWithItsModeAndTimes) {
     mode_t mode;
   };
   std::vector<Original> originals;
-  for (const std::string name : {"plain.txt", "with space.txt", "-dash", "sub/bad\xff\xfe name",
-                                 "sub/deeper/\x80.bin"}) {
+  for (const std::string name :
+       {"plain.txt", "with space.txt", "-dash", "sub/bad\xff\xfe name", "sub/deeper/\x80.bin"}) {
     const std::string content = "content of " + name + std::string("\0\x01", 2);
     originals.push_back({File(name, kOld, content), content, 0640});
     ::chmod(originals.back().path.c_str(), 0640);
@@ -139,9 +139,8 @@ TEST_F(Restore, TheOverwriteQuestionIsAnsweredYesNoAbortOrAll) {
            Case{"abort ends the batch", {A::Yes, A::Abort}, "rkk", 2},
        }) {
     SCOPED_TRACE(c.title);
-    TLogTable table = MarkedTable(
-        {MovedRow("a", "new a", "old a"), MovedRow("b", "new b", "old b"),
-         MovedRow("c", "new c", "old c")});
+    TLogTable table = MarkedTable({MovedRow("a", "new a", "old a"), MovedRow("b", "new b", "old b"),
+                                   MovedRow("c", "new c", "old c")});
     std::vector<std::string> asked;
     options.AskOverwrite = [&](const std::string& path) {
       asked.push_back(path);
@@ -204,13 +203,15 @@ TEST_F(Restore, PathsOfACraftedLogCannotLeadOutsideTheFoldersOfTheJobs) {
     std::string former, stored;
   };
   for (const Case& c : {
-           Case{"a link in place of the former folder", temp / "work/linked/new", temp / "dest/stored"},
+           Case{"a link in place of the former folder", temp / "work/linked/new",
+                temp / "dest/stored"},
            Case{"a former path outside", temp / "outside/new", temp / "dest/stored"},
            Case{"a former path climbing out", temp / "work/../outside/new", temp / "dest/stored"},
            Case{"a stored copy outside", temp / "work/new", secret},
            Case{"a stored copy climbing out", temp / "work/new", temp / "dest/../outside/secret"},
            Case{"a stored copy that is a link", temp / "work/new", temp / "dest/link-to-secret"},
-           Case{"a stored copy behind a linked folder", temp / "work/new", temp / "dest/linked/secret"},
+           Case{"a stored copy behind a linked folder", temp / "work/new",
+                temp / "dest/linked/secret"},
            Case{"a relative former path", "work/new", temp / "dest/stored"},
        }) {
     SCOPED_TRACE(c.title);
