@@ -172,6 +172,14 @@ FileResult ExtractWithArchivator(const std::string& archive_file, const std::str
 FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& archive_name,
                      const FolderHandle& target_folder, std::string& error_text,
                      TLastErrorText& last_error) {
+  const std::string target =
+      archive_name.size() > 4 ? archive_name.substr(0, archive_name.size() - 4) : std::string();
+  return UnzipFileTo(archive_folder, archive_name, target_folder, target, error_text, last_error);
+}
+
+FileResult UnzipFileTo(const FolderHandle& archive_folder, const std::string& archive_name,
+                       const FolderHandle& target_folder, const std::string& target_name,
+                       std::string& error_text, TLastErrorText& last_error) {
   error_text.clear();
   FileResult result;
   const auto source = EntryReader::Open(archive_folder, archive_name, result);
@@ -190,8 +198,7 @@ FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& arch
     if (input) zip_source_free(input);
     result = ZipFailure(&error, error_text);
   } else {
-    result = ExtractFirstEntry(archive, target_folder,
-                               archive_name.substr(0, archive_name.size() - 4), error_text);
+    result = ExtractFirstEntry(archive, target_folder, target_name, error_text);
     zip_discard(archive);
   }
   zip_error_fini(&error);

@@ -47,6 +47,12 @@ FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& arch
                      const FolderHandle& target_folder, std::string& error_text,
                      TLastErrorText& last_error);
 
+// The same under the name `target_name` of `target_folder`, for a restore that puts the file
+// back under the name it had, whatever name its archive got.
+FileResult UnzipFileTo(const FolderHandle& archive_folder, const std::string& archive_name,
+                       const FolderHandle& target_folder, const std::string& target_name,
+                       std::string& error_text, TLastErrorText& last_error);
+
 // The same for paths as a restore has them: the archive and the former path of the file, whose
 // folder receives it. An archive of another extension is unpacked by the definition of
 // `archivators` with that extension (none: ENOTSUP); its LastError becomes `error_text` and the
