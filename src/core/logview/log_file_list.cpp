@@ -28,7 +28,8 @@ std::vector<LocalDateTime> NamingDates(const TLogSettings& settings,
     case TLoggingMode::lmWeekdayFiles:
       // 2 January 2000 was a Sunday.
       for (int weekday = 0; weekday < 7; ++weekday) {
-        dates.push_back(DecodeDateTime(static_cast<TDateTime>(DaysFromCivil(2000, 1, 2 + weekday))));
+        dates.push_back(
+            DecodeDateTime(static_cast<TDateTime>(DaysFromCivil(2000, 1, 2 + weekday))));
       }
       break;
   }
@@ -43,8 +44,7 @@ std::string OldFormatName(std::string current) {
 
 }  // namespace
 
-std::vector<std::string> JobLogFileNames(const TLogSettings& settings,
-                                         std::string_view work_folder,
+std::vector<std::string> JobLogFileNames(const TLogSettings& settings, std::string_view work_folder,
                                          const LocalDateTime& first_date,
                                          const LocalDateTime& today) {
   std::vector<std::string> current;

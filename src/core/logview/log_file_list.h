@@ -15,8 +15,7 @@ inline constexpr std::string_view kOldLogFileExtension = ".log";
 // The plain names of the folder's logs, old format (".log") first, then current (".v214.log"):
 // mode 0 one name; mode 1 one per date from `first_date` to `today`, oldest first; mode 2 one per
 // weekday, Sunday to Saturday. Whether they exist is not looked at.
-std::vector<std::string> JobLogFileNames(const TLogSettings& settings,
-                                         std::string_view work_folder,
+std::vector<std::string> JobLogFileNames(const TLogSettings& settings, std::string_view work_folder,
                                          const LocalDateTime& first_date,
                                          const LocalDateTime& today);
 

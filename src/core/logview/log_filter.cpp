@@ -83,8 +83,7 @@ bool ActionFilterKeeps(int entry, std::string_view action) {
   return words.empty() || std::find(words.begin(), words.end(), action) != words.end();
 }
 
-std::vector<std::string> JobFoldersToRead(const std::vector<std::string>& work_folders,
-                                          int entry) {
+std::vector<std::string> JobFoldersToRead(const std::vector<std::string>& work_folders, int entry) {
   if (entry > 0) {
     if (static_cast<std::size_t>(entry) > work_folders.size()) return {};
     return {work_folders[static_cast<std::size_t>(entry - 1)]};

@@ -19,8 +19,7 @@ class TLogLineReader {
   // Reads `file` (which must outlive the reader) from `start`. In UTF-16 a start inside a unit
   // moves back to the unit's first byte: an odd offset would pair the bytes of two units and
   // garble every line after it.
-  TLogLineReader(const RegularFileReader& file, TLogTextEncoding encoding,
-                 std::uint64_t start = 0);
+  TLogLineReader(const RegularFileReader& file, TLogTextEncoding encoding, std::uint64_t start = 0);
 
   // The next line's bytes without its LF (a CR before it stays); the text after the last LF is a
   // line too. False at the end and on a read error.

@@ -83,8 +83,7 @@ void ReadLogFile(TLoadRun& run, const std::string& path, TLogTextEncoding encodi
 
 }  // namespace
 
-std::string LogLoadProgressText(const std::string& log_file, std::int64_t done,
-                                std::int64_t size) {
+std::string LogLoadProgressText(const std::string& log_file, std::int64_t done, std::int64_t size) {
   return log_file + " (" + SizeToText(done) + " / " + SizeToText(size) + ")";
 }
 
@@ -101,9 +100,8 @@ TLogTable LoadLogTable(const TLogSettings& settings, const std::vector<std::stri
   if (settings.LogPath.empty()) return run.table;
   for (const std::string& folder : JobFoldersToRead(work_folders, filter.JobEntry)) {
     for (const std::string& name : JobLogFileNames(settings, folder, first_date, today)) {
-      const TLogTextEncoding encoding = name.ends_with(kLogFileExtension)
-                                            ? TLogTextEncoding::Utf16Le
-                                            : TLogTextEncoding::Bytes;
+      const TLogTextEncoding encoding =
+          name.ends_with(kLogFileExtension) ? TLogTextEncoding::Utf16Le : TLogTextEncoding::Bytes;
       for (const std::string& path : LogFileWithParts(name)) {
         ReadLogFile(run, path, encoding);
         if (run.cancelled) return std::move(run.table);

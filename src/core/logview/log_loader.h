@@ -20,8 +20,7 @@ struct TLogLoadCallbacks {
 };
 
 // The progress label: the file, then " (" read " / " size ")" as size texts.
-std::string LogLoadProgressText(const std::string& log_file, std::int64_t done,
-                                std::int64_t size);
+std::string LogLoadProgressText(const std::string& log_file, std::int64_t done, std::int64_t size);
 // Percent of the file read, 0..100 (100 for an empty file).
 int LogLoadProgressPercent(std::int64_t done, std::int64_t size);
 

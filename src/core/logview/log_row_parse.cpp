@@ -100,8 +100,7 @@ std::optional<TLogRow> LogRowFromFields(const std::vector<std::string>& fields) 
   return row;
 }
 
-TLogRow LogWarningRow(std::string_view mark, std::string_view message,
-                      std::string_view log_file) {
+TLogRow LogWarningRow(std::string_view mark, std::string_view message, std::string_view log_file) {
   TLogRow row;
   row[lcMark] = mark;
   row[lcAction] = kWarningAction;

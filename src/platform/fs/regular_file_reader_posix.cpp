@@ -28,8 +28,7 @@ std::optional<RegularFileReader> RegularFileReader::Open(const std::string& path
   return RegularFileReader(std::move(fd), status.st_size);
 }
 
-std::int64_t RegularFileReader::ReadAt(void* buffer, std::size_t size,
-                                       std::uint64_t offset) const {
+std::int64_t RegularFileReader::ReadAt(void* buffer, std::size_t size, std::uint64_t offset) const {
   for (;;) {
     const ssize_t got = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
     if (got >= 0 || errno != EINTR) return got;
