@@ -1,11 +1,10 @@
 #include "core/jobs/scheduler.h"
 
-#include <initializer_list>
 #include <limits>
 
 #include "core/io/byte_stream.h"
-#include "core/text/codec.h"
 #include "core/time/locale_date_time.h"
+#include "core/time/time_text.h"
 
 namespace bramble {
 namespace {
@@ -27,43 +26,6 @@ class FlagGuard {
   bool& flag_;
   bool previous_;
 };
-
-// ---- Time texts -------------------------------------------------------------------------------
-
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-
-bool DigitsAt(std::u16string_view text, std::initializer_list<std::size_t> positions) {
-  for (const std::size_t position : positions) {
-    if (!IsDigit(text[position])) return false;
-  }
-  return true;
-}
-
-int NumberAt(std::u16string_view text, std::size_t position, std::size_t count) {
-  int value = 0;
-  for (std::size_t i = position; i < position + count; ++i) value = value * 10 + (text[i] - u'0');
-  return value;
-}
-
-// The time of day in a "HH:MM[:SS[.mmm]]" text read at fixed positions, or midnight when the
-// text does not fit. Positions count UTF-16 units, as the texts the editor gives do.
-LocalDateTime ParseTimeText(std::string_view utf8) {
-  std::u16string text = text::Utf8ToUtf16(utf8);
-  const LocalDateTime midnight;
-  if (text.size() < 5 || !DigitsAt(text, {0, 1, 3, 4})) return midnight;
-  if (text.size() < 8) text += u".00";
-  if (!DigitsAt(text, {6, 7})) return midnight;
-  LocalDateTime time;
-  time.hour = NumberAt(text, 0, 2);
-  time.minute = NumberAt(text, 3, 2);
-  time.second = NumberAt(text, 6, 2);
-  if (text.size() < 12) text += u".000";
-  time.millisecond = DigitsAt(text, {9, 10, 11}) ? NumberAt(text, 9, 3) : 999;
-  if (time.hour > 23 || time.minute > 59 || time.second > 59) return midnight;
-  return time;
-}
 
 std::string DateTimeText(TDateTime value) {
   return LocaleDateTimeText(DecodeDateTime(value));
@@ -132,7 +94,8 @@ std::string TScheduler::Time() const {
 }
 
 void TScheduler::SetTime(std::string_view text) {
-  LocalDateTime time = ParseTimeText(text);
+  // A text that names no time of day sets midnight.
+  LocalDateTime time = ParseTimeText(text).value_or(LocalDateTime{});
   time.millisecond = 999;
   FTime = EncodeDateTime(time);
 }

@@ -18,4 +18,20 @@ std::string LocaleDateTimeText(const LocalDateTime& local) {
   return std::string(buffer, length);
 }
 
+// The locale decides how many digits of the year it shows.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-y2k"
+std::string LocaleShortDateText(const LocalDateTime& local) {
+  const std::tm tm = ToTm(local);
+  char buffer[128];
+  return std::string(buffer, std::strftime(buffer, sizeof buffer, "%x", &tm));
+}
+#pragma GCC diagnostic pop
+
+std::string LocaleLongTimeText(const LocalDateTime& local) {
+  const std::tm tm = ToTm(local);
+  char buffer[128];
+  return std::string(buffer, std::strftime(buffer, sizeof buffer, "%X", &tm));
+}
+
 }  // namespace bramble

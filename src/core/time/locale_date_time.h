@@ -10,4 +10,9 @@ namespace bramble {
 // left out at exact midnight. Reports and the schedule's texts use it.
 std::string LocaleDateTimeText(const LocalDateTime& local);
 
+// The date alone in the locale's short form, and the time alone in its long form (the log view's
+// date and time columns).
+std::string LocaleShortDateText(const LocalDateTime& local);
+std::string LocaleLongTimeText(const LocalDateTime& local);
+
 }  // namespace bramble
