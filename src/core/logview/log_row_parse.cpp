@@ -91,6 +91,7 @@ std::optional<TLogRow> LogRowFromFields(const std::vector<std::string>& fields) 
   moment.second = time->second;
   moment.millisecond = time->millisecond;
   TLogRow row;
+  row.Moment = EncodeDateTime(moment);
   row[lcDate] = LocaleShortDateText(moment);
   row[lcTime] = LocaleLongTimeText(moment);
   if (fields.size() > 2) row[lcAction] = fields[2];

@@ -1,4 +1,5 @@
 #include "core/logview/log_loader.h"
+#include "core/time/date_time.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -106,6 +107,7 @@ TEST_F(LogViewTest, RowsCarryTheLocaleDateAndTimeTheFieldsAndTheRowCheck) {
   EXPECT_EQ(moved.Cells, (std::array<std::string, kLogColumnCount>{
                              "-", LocaleShortDateText(moment), LocaleLongTimeText(moment), "Moved",
                              "", "/src/f", "to file /nowhere/f", "12", "34"}));
+  EXPECT_EQ(moved.Moment, EncodeDateTime(moment));  // what sorting by date and time uses
   EXPECT_EQ(table.Rows[0][lcMark], "");
   EXPECT_EQ(table.Rows[1][lcMark], "-");
   EXPECT_EQ(table.Rows[3][lcMark], "");
