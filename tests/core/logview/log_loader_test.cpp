@@ -1,5 +1,4 @@
 #include "core/logview/log_loader.h"
-#include "core/time/date_time.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +10,7 @@
 #include "core/logs/log_record.h"
 #include "core/logview/log_row_parse.h"
 #include "core/text/language.h"
+#include "core/time/date_time.h"
 #include "core/time/locale_date_time.h"
 #include "log_view_fixture.h"
 #include "platform/fs/file_result.h"
