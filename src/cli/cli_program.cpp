@@ -99,8 +99,9 @@ int RunBrambleCtl(const std::vector<std::string>& args, std::ostream& out, std::
     std::size_t next = 0;
     const GlobalOptions options = ReadGlobalOptions(args, next);
     if (next >= args.size()) {
-      ProgramHelp(options.help ? out : err);
-      return options.help ? kExitOk : kExitUsage;
+      if (!options.help) throw CliError("no command given (see bramblectl --help)");
+      ProgramHelp(out);
+      return kExitOk;
     }
     const CliCommand& command = FindCommand(args[next]);
     CliCall call{CliArgs({args.begin() + static_cast<std::ptrdiff_t>(next) + 1, args.end()}), out};
