@@ -21,8 +21,8 @@ const std::vector<CliCommand>& CliCommands() {
       {"next", "N [--count K]", "The next K (default 1) run moments of job N's schedule.",
        JobListUse::kRead, NextCommand},
       {"mask", "MASK PATH",
-       "The pattern of MASK and whether it matches PATH (exit 0 match, 1 not).",
-       JobListUse::kNone, MaskCommand},
+       "The pattern of MASK and whether it matches PATH (exit 0 match, 1 not).", JobListUse::kNone,
+       MaskCommand},
       {"format", "TEMPLATE --work DIR --dest DIR --file PATH",
        "The expansion of a destination file name template and whether it is a bad path\n"
        "(exit 0 good, 1 bad).",

@@ -40,7 +40,8 @@ CliJobList::CliJobList(MainLoop& loop, const Settings& settings, const std::stri
   if (geteuid() == 0) trust.trusted_owner = 0;
   JobListLoad load = LoadJobListFile(path, trust);
   if (!load.error.empty()) throw CliError("job list " + path + ": " + OneLine(load.error));
-  if (!load.damage.empty()) throw CliError("job list " + path + " is damaged: " + OneLine(load.damage));
+  if (!load.damage.empty())
+    throw CliError("job list " + path + " is damaged: " + OneLine(load.damage));
   if (load.version < 0 && ExistsButUnreadable(path)) {
     throw CliError("job list " + path + " cannot be read");
   }
@@ -60,8 +61,8 @@ int CliJobList::IndexOf(const std::string& number) {
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (error != std::errc() || end != number.data() + number.size() || value < 1 ||
       value > jobs_.Items().Count()) {
-    throw CliError("no job " + number + " (the list has " +
-                   std::to_string(jobs_.Items().Count()) + ")");
+    throw CliError("no job " + number + " (the list has " + std::to_string(jobs_.Items().Count()) +
+                   ")");
   }
   return value - 1;
 }

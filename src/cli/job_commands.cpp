@@ -71,9 +71,9 @@ int ListCommand(CliCall& call) {
   int number = 0;
   for (const auto& job : call.jobs->Jobs().Items()) {
     const auto next = NextRunMoments(job->Scheduler(), 1);
-    call.out << ++number << '\t' << StateText(*call.jobs, *job) << '\t'
-             << FieldText(*job, "DoIt") << '\t' << KeepTimeText(job->KeepDate()) << '\t'
-             << job->StartFolder() << '\t' << MomentText(next.empty() ? 0 : next[0]) << '\n';
+    call.out << ++number << '\t' << StateText(*call.jobs, *job) << '\t' << FieldText(*job, "DoIt")
+             << '\t' << KeepTimeText(job->KeepDate()) << '\t' << job->StartFolder() << '\t'
+             << MomentText(next.empty() ? 0 : next[0]) << '\n';
   }
   return kExitOk;
 }

@@ -61,7 +61,8 @@ JobField Number(std::string_view name, std::function<T(const Item&)> get,
           [get = std::move(get)](const Item& item) { return std::to_string(get(item)); },
           [name, min, max, set = std::move(set)](Item& item, std::string_view value) {
             std::int64_t number = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), number);
             if (error != std::errc() || end != value.data() + value.size() || value.empty()) {
               Bad(name, value, "not a whole number");
             }
@@ -86,7 +87,8 @@ JobField Choice(std::string_view name, E (Item::*get)() const, void (Item::*set)
               if (names[code] == value) return (item.*set)(static_cast<E>(code));
             }
             std::string choices;
-            for (const auto choice : names) choices += (choices.empty() ? "" : ", ") + std::string(choice);
+            for (const auto choice : names)
+              choices += (choices.empty() ? "" : ", ") + std::string(choice);
             Bad(name, value, "use one of " + choices);
           }};
 }
@@ -94,8 +96,7 @@ JobField Choice(std::string_view name, E (Item::*get)() const, void (Item::*set)
 // A list as the job record keeps it: its comma text.
 JobField List(std::string_view name, const std::vector<std::string>& (Item::*get)() const,
               void (Item::*set)(const std::vector<std::string>&)) {
-  return {name, FieldKind::kList,
-          [get](const Item& item) { return ToCommaText((item.*get)()); },
+  return {name, FieldKind::kList, [get](const Item& item) { return ToCommaText((item.*get)()); },
           [set](Item& item, std::string_view value) { (item.*set)(FromCommaText(value)); }};
 }
 
@@ -118,15 +119,16 @@ std::vector<JobField> MakeFields() {
   fields.push_back(Folder("StartFolder", &Item::StartFolder, &Item::SetStartFolder));
   fields.push_back(Text("Destination", &Item::Destination, &Item::SetDestination));
   fields.push_back(Text("FileMask", &Item::FileMask, &Item::SetFileMask));
-  fields.push_back(Choice("DoIt", &Item::DoIt, &Item::SetDoIt,
-                          {"afMove", "afCopy", "afDelete", "afRecycleBin", "afMakeArchive",
-                           "afReport"}));
+  fields.push_back(
+      Choice("DoIt", &Item::DoIt, &Item::SetDoIt,
+             {"afMove", "afCopy", "afDelete", "afRecycleBin", "afMakeArchive", "afReport"}));
   fields.push_back(Number<std::int32_t>("KeepDate", &Item::KeepDate, &Item::SetKeepDate));
-  fields.push_back(Choice("FileDate", &Item::FileDate, &Item::SetFileDate,
-                          {"ftAnyFileTime", "ftCreationTime", "ftLastAccessTime",
-                           "ftLastWriteTime"}));
+  fields.push_back(
+      Choice("FileDate", &Item::FileDate, &Item::SetFileDate,
+             {"ftAnyFileTime", "ftCreationTime", "ftLastAccessTime", "ftLastWriteTime"}));
   fields.push_back(Flag("IgnoreReadOnly", &Item::IgnoreReadOnly, &Item::SetIgnoreReadOnly));
-  fields.push_back(Flag("IncludeSubFolders", &Item::IncludeSubFolders, &Item::SetIncludeSubFolders));
+  fields.push_back(
+      Flag("IncludeSubFolders", &Item::IncludeSubFolders, &Item::SetIncludeSubFolders));
   fields.push_back(
       Flag("DeleteEmptyFolders", &Item::DeleteEmptyFolders, &Item::SetDeleteEmptyFolders));
   fields.push_back(Flag("Ziping", &Item::Ziping, &Item::SetZiping));
@@ -134,7 +136,8 @@ std::vector<JobField> MakeFields() {
       Flag("RecreateEmptyFolders", &Item::RecreateEmptyFolders, &Item::SetRecreateEmptyFolders));
   fields.push_back(Flag("RewriteExists", &Item::RewriteExists, &Item::SetRewriteExists));
   fields.push_back(Flag("CreateShortcut", &Item::CreateShortcut, &Item::SetCreateShortcut));
-  fields.push_back(Flag("DeleteBadShortcut", &Item::DeleteBadShortcut, &Item::SetDeleteBadShortcut));
+  fields.push_back(
+      Flag("DeleteBadShortcut", &Item::DeleteBadShortcut, &Item::SetDeleteBadShortcut));
   fields.push_back(Flag("CreateShortcutForFolder", &Item::CreateShortcutForFolder,
                         &Item::SetCreateShortcutForFolder));
   fields.push_back(
@@ -143,9 +146,9 @@ std::vector<JobField> MakeFields() {
   fields.push_back(Text("ShortcutURL", &Item::ShortcutURL, &Item::SetShortcutURL));
   fields.push_back(Text("HelpFileName", &Item::HelpFileName, &Item::SetHelpFileName));
   fields.push_back(List("HelpFileText", &Item::HelpFileText, &Item::SetHelpFileText));
-  fields.push_back(Choice("Priority", &Item::Priority, &Item::SetPriority,
-                          {"tpIdle", "tpLowest", "tpLower", "tpNormal", "tpHigher", "tpHighest",
-                           "tpTimeCritical"}));
+  fields.push_back(Choice(
+      "Priority", &Item::Priority, &Item::SetPriority,
+      {"tpIdle", "tpLowest", "tpLower", "tpNormal", "tpHigher", "tpHighest", "tpTimeCritical"}));
   fields.push_back(Flag("KeepSubfoldersStructure", &Item::KeepSubfoldersStructure,
                         &Item::SetKeepSubfoldersStructure));
   fields.push_back(Flag("PurgeIfAllOld", &Item::PurgeIfAllOld, &Item::SetPurgeIfAllOld));
@@ -165,10 +168,10 @@ std::vector<JobField> MakeFields() {
   fields.push_back(List("IgnoredFileList", &Item::IgnoredFileList, &Item::SetIgnoredFileList));
   fields.push_back(List("IgnoredEmptyFoldersList", &Item::IgnoredEmptyFoldersList,
                         &Item::SetIgnoredEmptyFoldersList));
-  fields.push_back(Flag("AddIgnoredFilesToLog", &Item::AddIgnoredFilesToLog,
-                        &Item::SetAddIgnoredFilesToLog));
-  fields.push_back(Flag("AddIncludedFilesToLog", &Item::AddIncludedFilesToLog,
-                        &Item::SetAddIncludedFilesToLog));
+  fields.push_back(
+      Flag("AddIgnoredFilesToLog", &Item::AddIgnoredFilesToLog, &Item::SetAddIgnoredFilesToLog));
+  fields.push_back(
+      Flag("AddIncludedFilesToLog", &Item::AddIncludedFilesToLog, &Item::SetAddIncludedFilesToLog));
   fields.push_back(Flag("AddNotIncludedFilesToLog", &Item::AddNotIncludedFilesToLog,
                         &Item::SetAddNotIncludedFilesToLog));
   fields.push_back(Number<TWeek>(
@@ -198,7 +201,8 @@ std::vector<JobField> MakeFields() {
                       item.Scheduler().SetOldTime(*moment);
                     }});
   fields.push_back(Flag(
-      "Scheduler.ChekedTimeToday", [](const Item& item) { return item.Scheduler().ChekedTimeToday(); },
+      "Scheduler.ChekedTimeToday",
+      [](const Item& item) { return item.Scheduler().ChekedTimeToday(); },
       [](Item& item, bool checked) { item.Scheduler().SetChekedTimeToday(checked); }));
   return fields;
 }

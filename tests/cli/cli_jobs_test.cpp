@@ -77,8 +77,7 @@ TEST_F(CliJobsTest, ListAndShowReadOldAndNewVersions) {
     }
     const CliResult json = Run({"show", "2", "--json"});
     ASSERT_EQ(json.exit_code, 0) << json.err;
-    EXPECT_NE(json.out.find("\"IncludeFileList\": " + include_json), std::string::npos)
-        << json.out;
+    EXPECT_NE(json.out.find("\"IncludeFileList\": " + include_json), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"KeepDate\": -90,"), std::string::npos);
     EXPECT_NE(json.out.find("\"Enabled\": false,"), std::string::npos);
   }
@@ -94,9 +93,9 @@ TEST_F(CliJobsTest, AddMakesTheDesktopsNewJobWithTheFieldsGiven) {
 
   const CliResult show = Run({"show", "1"});
   ASSERT_EQ(show.exit_code, 0) << show.err;
-  for (const std::string& line : {"StartFolder = " + work, std::string("Enabled = false"),
-                                  std::string("KeepDate = 1"), std::string("DoIt = afMove"),
-                                  std::string("Description = logs of \"app\"")}) {
+  for (const std::string& line :
+       {"StartFolder = " + work, std::string("Enabled = false"), std::string("KeepDate = 1"),
+        std::string("DoIt = afMove"), std::string("Description = logs of \"app\"")}) {
     EXPECT_TRUE(HasLine(show.out, line)) << line << "\n" << show.out;
   }
   const CliResult json = Run({"show", "1", "--json"});
@@ -107,12 +106,12 @@ TEST_F(CliJobsTest, AddMakesTheDesktopsNewJobWithTheFieldsGiven) {
 TEST_F(CliJobsTest, SetChangesFieldsTheCoreReadsBack) {
   auto job = Job(dir / "work");
   WriteJobs({job.get()});
-  const CliResult set = Run({"set", "1", "DoIt=afMakeArchive", "KeepDate=-120",
-                             "FileDate=ftLastAccessTime", "IncludeFileList=*.log,*.txt",
-                             "IgnoredEmptyFoldersList=tmp,cache/", "IncludeSubFolders=true",
-                             "Scheduler.Mode=0", "Scheduler.Minutes=30", "Scheduler.Week=31",
-                             "Scheduler.Time=06:45", "Scheduler.OldTime=2031-05-06 07:08:09",
-                             "Priority=tpLower", "TouchDestTimes=9"});
+  const CliResult set =
+      Run({"set", "1", "DoIt=afMakeArchive", "KeepDate=-120", "FileDate=ftLastAccessTime",
+           "IncludeFileList=*.log,*.txt", "IgnoredEmptyFoldersList=tmp,cache/",
+           "IncludeSubFolders=true", "Scheduler.Mode=0", "Scheduler.Minutes=30",
+           "Scheduler.Week=31", "Scheduler.Time=06:45", "Scheduler.OldTime=2031-05-06 07:08:09",
+           "Priority=tpLower", "TouchDestTimes=9"});
   ASSERT_EQ(set.exit_code, 0) << set.err;
   ASSERT_EQ(Run({"enable", "1"}).exit_code, 0);
 

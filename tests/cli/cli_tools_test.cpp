@@ -27,8 +27,7 @@ TEST_F(CliToolsTest, MaskShowsItsPatternAndWhetherThePathMatches) {
     SCOPED_TRACE(c.mask + " on " + c.path);
     const CliResult result = Run({"mask", c.mask, c.path});
     EXPECT_EQ(result.exit_code, c.match ? 0 : 1) << result.err;
-    EXPECT_EQ(result.out,
-              "pattern: " + c.pattern + "\nmatch: " + (c.match ? "yes" : "no") + "\n");
+    EXPECT_EQ(result.out, "pattern: " + c.pattern + "\nmatch: " + (c.match ? "yes" : "no") + "\n");
   }
 }
 
