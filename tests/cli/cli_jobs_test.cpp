@@ -1,6 +1,10 @@
 // bramblectl on job lists written by the core: reading, changing, and refusing to change.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
 
 #include <optional>
 #include <sstream>
@@ -80,6 +84,43 @@ TEST_F(CliJobsTest, ListAndShowReadOldAndNewVersions) {
     EXPECT_NE(json.out.find("\"IncludeFileList\": " + include_json), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"KeepDate\": -90,"), std::string::npos);
     EXPECT_NE(json.out.find("\"Enabled\": false,"), std::string::npos);
+  }
+}
+
+// A job saved while it ran is shown as running, but this program never runs it: the service
+// would, on its next start.
+TEST_F(CliJobsTest, AJobSavedWhileRunningIsShownButNotStarted) {
+  const std::string old_file = dir.WriteFile("work/old.txt", "old");
+  const time_t long_ago = ::time(nullptr) - 30 * 24 * 3600;
+  const struct timespec stamps[2] = {{long_ago, 0}, {long_ago, 0}};
+  ::utimensat(AT_FDCWD, old_file.c_str(), stamps, 0);
+  ::mkdir((dir / "dest").c_str(), 0755);
+  auto job = Job(dir / "work");
+  job->SetDestination(dir / "dest");
+  job->SetFileDate(TFileTimeType::ftLastWriteTime);
+  job->SetEnabled(true);
+  WriteJobs({job.get()});
+  // The running flag is the record's second byte, after the header, its version and the count.
+  std::string bytes = JobListBytes();
+  const std::size_t running_flag = sizeof(kJobListHeader) - 1 + 4 + 4 + 1;
+  bytes[running_flag] = 1;
+  dir.WriteFile("KeepFile.dat", bytes);
+  ASSERT_TRUE(ReadJobs().jobs.at(0).was_started);
+  // A run would write its start into the job log there.
+  dir.WriteFile("settings.conf", "KeepData=" + job_list + "\nLogPath=" + dir / "logs/" + "\n");
+  ::mkdir((dir / "logs").c_str(), 0755);
+
+  const CliResult list = Run({"list"});
+  ASSERT_EQ(list.exit_code, 0) << list.err;
+  EXPECT_TRUE(list.out.starts_with("1\trunning\tafCopy\t")) << list.out;
+  ASSERT_EQ(Run({"set", "1", "Description=changed"}).exit_code, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "dest")) << "nothing was copied";
+  // The job's log file may be there, but holds no record.
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "logs")) {
+    EXPECT_EQ(std::filesystem::file_size(entry.path()), 0u) << entry.path();
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "work")) {
+    EXPECT_EQ(entry.path().filename(), "old.txt") << "no run, no job log";
   }
 }
 
