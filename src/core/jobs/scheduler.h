@@ -85,6 +85,8 @@ class TScheduler {
   // The next run moment, or 0 when no day is allowed. May clear ChekedTimeToday: on a new day,
   // and always in the interval modes.
   TDateTime GetControlTime();
+  // The same as seen at `now`: lets a caller follow the schedule run after run.
+  TDateTime GetControlTimeAt(const LocalDateTime& now) { return ControlTimeAt(now); }
   // The periodic test: fires OnTimer once when the next run moment has passed.
   void CheckTime();
   // Records a run now and fires OnTimer, whatever the schedule says.
