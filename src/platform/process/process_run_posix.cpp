@@ -59,12 +59,7 @@ struct SpawnSetup : SpawnSetupBase {
     if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, errors.write_end(), 2);
     if (error == 0 && folder != nullptr)
       error = ::posix_spawn_file_actions_addfchdir_np(&actions, folder->fd());
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
-    if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
+    if (error == 0) error = ResetSignals();
     if (error == 0) error = ::posix_spawnattr_setpgroup(&attributes, 0);
     if (error == 0)
       error = ::posix_spawnattr_setflags(

@@ -1,6 +1,7 @@
 #pragma once
 // The file actions and attributes of one posix_spawn call, released with the object.
 
+#include <signal.h>
 #include <spawn.h>
 
 namespace bramble {
@@ -17,6 +18,18 @@ class SpawnSetupBase {
   }
   SpawnSetupBase(const SpawnSetupBase&) = delete;
   SpawnSetupBase& operator=(const SpawnSetupBase&) = delete;
+
+  // The child starts with no signal blocked and every signal at its default action, whatever
+  // the starter had set; 0 or the error of the step that failed.
+  int ResetSignals() {
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    int error = ::posix_spawnattr_setsigmask(&attributes, &none);
+    if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
+    return error;
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;

@@ -46,12 +46,7 @@ struct DetachedSetup : SpawnSetupBase {
     if (error == 0) error = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // Holding no folder busy, as a service manager's services do.
     if (error == 0) error = ::posix_spawn_file_actions_addchdir_np(&actions, "/");
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
-    if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
+    if (error == 0) error = ResetSignals();
     // A session of its own: the terminal or desktop session of the starter ending does not reach
     // it.
     if (error == 0)
