@@ -45,7 +45,9 @@ bool IsDontZipFile(const Settings& settings, std::string_view file_name) {
 std::string ArchiveExtension(const Settings& settings) {
   if (!UsesExternalArchivator(settings)) return std::string(kZipExtension);
   const auto archivator = SelectedArchivator(settings);
-  return archivator ? "." + archivator->Extension : std::string();
+  // An empty extension would name the archive after the file itself: packing in place would take
+  // the file for its own archive and delete it.
+  return archivator ? "." + archivator->Extension : std::string(kZipExtension);
 }
 
 }  // namespace bramble

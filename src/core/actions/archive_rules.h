@@ -16,7 +16,9 @@ inline constexpr std::string_view kZipExtension = ".zip";
 bool IsDontZipFile(const Settings& settings, std::string_view file_name);
 
 // ".zip" for the built-in ZIP. With UseExternalArchivator on (and not switched off for the
-// process) it is "." plus the selected external archiver's extension, empty when none is selected.
+// process) it is "." plus the selected external archiver's extension; ".zip" when none is selected
+// (packing then fails for that file and falls back to the built-in ZIP for the rest). Never empty:
+// an archive name must differ from its file's name.
 std::string ArchiveExtension(const Settings& settings);
 
 }  // namespace bramble

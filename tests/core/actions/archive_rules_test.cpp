@@ -33,7 +33,7 @@ TEST(ArchiveExtension, ZipUnlessAnExternalArchiverIsChosen) {
   Settings settings;
   EXPECT_EQ(ArchiveExtension(settings), ".zip");
   settings.UseExternalArchivator = true;
-  EXPECT_EQ(ArchiveExtension(settings), "");  // none is selected
+  EXPECT_EQ(ArchiveExtension(settings), ".zip");  // none is selected: never the file's own name
   settings.ExternalArchivatorName = "Seven";
   settings.ExternalArchivatorExtension = "7z";
   EXPECT_EQ(ArchiveExtension(settings), ".7z");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/naming/external_packing.h"
 #include "platform/time/clock.h"
 #include "support/file_checks.h"
 #include "support/scratch_mount.h"
@@ -255,6 +256,23 @@ TEST_F(FileActions, ArchiveInPlacePacksBesideTheFileUnlessItIsAnArchiveAlready) 
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(last_error.Text(), "It's already archived.");
   EXPECT_EQ(temp.ReadFile("work/b.zip"), "archive");
+}
+
+// The service's defaults switch the external archiver on without choosing one.
+TEST_F(FileActions, ArchiveInPlaceWithoutAChosenArchiverNeverTakesTheFileForItsArchive) {
+  ResetExternalPacking();
+  settings.UseExternalArchivator = true;
+  const TActionFile first = Old("first.log", std::string(10000, 'f'));
+  const TTransferResult refused = ArchiveInPlace(first, false, false, settings, last_error);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(temp.ReadFile("work/first.log"), std::string(10000, 'f'));
+
+  // The failure switched external packing off: the next file gets the built-in ZIP.
+  const TActionFile second = Old("second.log", std::string(10000, 's'));
+  const TTransferResult packed = ArchiveInPlace(second, false, false, settings, last_error);
+  ASSERT_TRUE(packed.ok()) << packed.status.message;
+  EXPECT_EQ(packed.target, temp / "work/second.log.zip");
+  ResetExternalPacking();
 }
 
 TEST_F(FileActions, DeleteSparesReadOnlyFilesUnlessAskedAndRecycleUsesTheTrash) {
