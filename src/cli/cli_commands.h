@@ -2,6 +2,7 @@
 // The commands of bramblectl in one table: the dispatch finds a command by name, prints its
 // help, and gives it the job list read or ready to change, as the command declares.
 
+#include <istream>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -11,17 +12,24 @@
 namespace bramble {
 
 class CliJobList;
+class MainLoop;
+struct Settings;
 
 enum class JobListUse {
-  kNone,    // needs neither settings nor jobs
-  kRead,    // reads the job list
+  kNone,      // needs neither settings nor jobs
+  kSettings,  // reads the settings only
+  kRead,      // reads the job list
   kChange,  // changes it: refused while the service runs, written back after success
 };
 
 struct CliCall {
   CliArgs args;
   std::ostream& out;
-  CliJobList* jobs = nullptr;  // set for kRead and kChange
+  std::ostream& err;  // questions and the progress line; never the results
+  std::istream& in;   // the answers to questions
+  const Settings* settings = nullptr;  // set for every use but kNone
+  MainLoop* loop = nullptr;            // set with the settings
+  CliJobList* jobs = nullptr;          // set for kRead and kChange
 };
 
 struct CliCommand {
@@ -45,5 +53,11 @@ int DisableCommand(CliCall& call);
 int NextCommand(CliCall& call);
 int MaskCommand(CliCall& call);
 int FormatCommand(CliCall& call);
+int RunCommand(CliCall& call);
+int LogsCommand(CliCall& call);
+int RestoreCommand(CliCall& call);
+int ReportActionCommand(CliCall& call);
+int StatsCommand(CliCall& call);
+int ConvertLogsCommand(CliCall& call);
 
 }  // namespace bramble

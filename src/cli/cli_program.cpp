@@ -32,8 +32,9 @@ void ProgramHelp(std::ostream& out) {
   for (const CliCommand& command : CliCommands()) {
     out << "  " << command.name << ' ' << command.usage << '\n';
   }
-  out << "Jobs are numbered from 1 as list shows them. Exit codes: 0 done, 1 no (mask, format),\n"
-         "2 bad command, value or file, 3 the service runs.\n";
+  out << "Jobs are numbered from 1 as list shows them. Exit codes: 0 done, 1 no (mask, format)\n"
+         "or some file failed (run, restore, report-action), 2 bad command, value or file,\n"
+         "3 the service runs.\n";
 }
 
 void CommandHelp(std::ostream& out, const CliCommand& command) {
@@ -75,7 +76,7 @@ void RefuseWhileServiceRuns() {
       kExitServiceRuns);
 }
 
-int RunWithJobs(const CliCommand& command, const GlobalOptions& options, CliCall& call) {
+int RunWithSettings(const CliCommand& command, const GlobalOptions& options, CliCall& call) {
   if (command.use == JobListUse::kChange && !options.force) RefuseWhileServiceRuns();
   SettingsLocation location = SettingsLocation::FromEnvironment();
   if (options.settings) location.path = *options.settings;
@@ -84,6 +85,9 @@ int RunWithJobs(const CliCommand& command, const GlobalOptions& options, CliCall
   if (!load.error.empty()) throw CliError("settings " + location.path + ": " + load.error);
   EventLoop loop;
   InstallProgramHooks(load.settings, loop);
+  call.settings = &load.settings;
+  call.loop = &loop;
+  if (command.use == JobListUse::kSettings) return command.run(call);
   const std::string path = options.jobs ? *options.jobs : load.settings.KeepData;
   if (path.empty()) throw CliError("no job-list file: the settings name none (KeepData)");
   CliJobList jobs(loop, load.settings, path);
@@ -94,7 +98,8 @@ int RunWithJobs(const CliCommand& command, const GlobalOptions& options, CliCall
 
 }  // namespace
 
-int RunBrambleCtl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunBrambleCtl(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  std::istream& in) {
   try {
     std::size_t next = 0;
     const GlobalOptions options = ReadGlobalOptions(args, next);
@@ -104,13 +109,14 @@ int RunBrambleCtl(const std::vector<std::string>& args, std::ostream& out, std::
       return kExitOk;
     }
     const CliCommand& command = FindCommand(args[next]);
-    CliCall call{CliArgs({args.begin() + static_cast<std::ptrdiff_t>(next) + 1, args.end()}), out};
+    CliCall call{CliArgs({args.begin() + static_cast<std::ptrdiff_t>(next) + 1, args.end()}), out,
+                 err, in};
     if (options.help || call.args.TakeFlag("--help")) {
       CommandHelp(out, command);
       return kExitOk;
     }
     if (command.use == JobListUse::kNone) return command.run(call);
-    return RunWithJobs(command, options, call);
+    return RunWithSettings(command, options, call);
   } catch (const CliError& error) {
     err << "bramblectl: " << error.what() << std::endl;
     return error.code();

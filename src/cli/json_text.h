@@ -5,7 +5,7 @@
 
 namespace bramble {
 
-// `text` as a JSON string, quotes included; bytes that are not UTF-8 pass as they are.
+// `text` as a JSON string, quotes included; a byte that is not UTF-8 is written as \udc80 + byte.
 std::string JsonString(std::string_view text);
 
 }  // namespace bramble

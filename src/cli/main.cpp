@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   return bramble::RunBrambleCtl(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                std::cerr);
+                                std::cerr, std::cin);
 }

@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 
 #include "core/logs/keep_log_manager.h"
 #include "core/logs/logger.h"
@@ -13,7 +11,6 @@
 #include "core/notify/notify_event.h"
 #include "core/program/program_wiring.h"
 #include "core/scan/log_record.h"
-#include "core/text/language.h"
 
 namespace bramble {
 namespace {
@@ -23,13 +20,6 @@ constexpr std::chrono::milliseconds kTimerInterval{1000};
 constexpr int kTicksBetweenCleanups = 3600;
 
 void Trace(const std::string& line) { TLogger::getInstance().debug(line); }
-
-void CreateMissingFolder(const std::string& folder) {
-  if (folder.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) Trace("InitAttributes() - cannot create " + folder + ": " + error.message());
-}
 
 }  // namespace
 
@@ -59,9 +49,6 @@ void TServiceBrambleSweeperVer1::InitAttributes(const SettingsLocation& settings
   if (!load.error.empty()) Refuse(load.error);
   FSettings = std::move(load.settings);
   InstallProgramHooks(FSettings, Loop_);
-  // A new installation has neither folder yet; the logs and statistics would be lost without them.
-  CreateMissingFolder(FSettings.LogPath);
-  CreateMissingFolder(FSettings.StatisticPath);
   StatisticPath = FSettings.StatisticPath;
   tmpExternalArchivator = SelectedArchivator(FSettings);
   KeepFiles1->SetStartByTurns(FSettings.StartByTurns);
@@ -69,11 +56,7 @@ void TServiceBrambleSweeperVer1::InitAttributes(const SettingsLocation& settings
   // Events and texts are ready before the job list loads: a job saved while it ran starts again
   // at once and raises its start event.
   FNotify.LoadAndInstall(FSettings.ProgramFolder);
-  try {
-    if (!LoadLanguageFile(FSettings.Language)) ResetLanguageToBuiltIn();
-  } catch (const std::system_error& error) {
-    Trace(std::string("InitAttributes() - language: ") + error.what());
-  }
+  PrepareForRuns(FSettings);
   // The service always marks the job folders; with the program folder set first, the jobs of the
   // list are marked as they load.
   KeepFiles1->SetProgramFolder(FSettings.ProgramFolder);

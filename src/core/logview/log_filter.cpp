@@ -58,6 +58,21 @@ LocalDateTime TimeFilterStartDate(int entry, const LocalDateTime& today) {
   }
 }
 
+const std::vector<std::string_view>& TimeFilterCaptions() {
+  static const std::vector<std::string_view> kCaptions{
+      "All Time",     "Last Day",     "Last 2 Days",  "Last 3 Days",    "Last 4 Days",
+      "Last 5 Days",  "Last 6 Days",  "Last Week",    "Last 2 Week",    "Last 3 Week",
+      "Last Month",   "Last 2 Month", "Last 3 Month", "Last Half Year", "Last Year"};
+  return kCaptions;
+}
+
+const std::vector<std::string_view>& ActionFilterCaptions() {
+  static const std::vector<std::string_view> kCaptions{
+      "All Actions", "Archived", "Deleted",         "Recycle Bin", "Moved",        "Copyed",
+      "Report",      "Error",    "Recreate Folder", "Shortcut",    "Start / Stop", "Totals"};
+  return kCaptions;
+}
+
 const std::vector<std::string_view>& ActionFilterWords(int entry) {
   static const std::array<std::vector<std::string_view>, 12> kWords = {{
       {},

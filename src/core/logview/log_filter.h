@@ -39,6 +39,11 @@ enum TActionFilterEntry : int {
   afTotals = 11,
 };
 
+// The captions of the entries as the window's form has them (the language table may replace them
+// on screen; the position is what counts).
+const std::vector<std::string_view>& TimeFilterCaptions();
+const std::vector<std::string_view>& ActionFilterCaptions();
+
 struct TLogFilter {
   int TimeEntry = tfAllTime;
   int ActionEntry = afAllActions;

@@ -1,6 +1,8 @@
 #include "core/program/program_wiring.h"
 
 #include <clocale>
+#include <filesystem>
+#include <system_error>
 
 #include "core/control/keep_files.h"
 #include "core/control/process_main_loop.h"
@@ -9,8 +11,21 @@
 #include "core/logs/logger.h"
 #include "core/settings/runtime_settings.h"
 #include "core/stats/record_file_statistic.h"
+#include "core/text/language.h"
 
 namespace bramble {
+namespace {
+
+void Trace(const std::string& line) { TLogger::getInstance().debug(line); }
+
+void CreateMissingFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) Trace("PrepareForRuns() - cannot create " + folder + ": " + error.message());
+}
+
+}  // namespace
 
 SettingsLoad StartProgramSettings(ProgramKind kind, const SettingsLocation& location,
                                   const std::string& program_folder) {
@@ -23,6 +38,16 @@ void InstallProgramHooks(const Settings& settings, MainLoop& loop) {
   InstallRuntimeSettings(settings);
   TKeepLogManager::Instance().SetSettings(LogSettingsFrom(settings));
   SetMainLoop(&loop);
+}
+
+void PrepareForRuns(const Settings& settings) {
+  CreateMissingFolder(settings.LogPath);
+  CreateMissingFolder(settings.StatisticPath);
+  try {
+    if (!LoadLanguageFile(settings.Language)) ResetLanguageToBuiltIn();
+  } catch (const std::system_error& error) {
+    Trace(std::string("PrepareForRuns() - language: ") + error.what());
+  }
 }
 
 void BindJobEvents(TKeepFiles& manager, TLogAdding also) {

@@ -25,6 +25,11 @@ SettingsLoad StartProgramSettings(ProgramKind kind, const SettingsLocation& loca
 // jobs.
 void InstallProgramHooks(const Settings& settings, MainLoop& loop);
 
+// What a program that runs jobs needs before the first run: the log and statistics folders (a new
+// installation has neither, and the records would be lost without them) and the language file of
+// the settings (the built-in texts when it cannot be read). Failures are traced, never fatal.
+void PrepareForRuns(const Settings& settings);
+
 // A job's records go to its log file and its handled files to the statistics of the settings in
 // force; `also` (may be empty) sees every record after it was written.
 void BindJobEvents(TKeepFiles& manager, TLogAdding also = {});

@@ -1,0 +1,114 @@
+// Running one job now, in the foreground, the way the service runs it: through the job manager's
+// start queue, writing the job's log and statistics and raising its events.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_error.h"
+#include "cli/cli_job_list.h"
+#include "cli/field_line.h"
+#include "cli/progress_line.h"
+#include "core/control/main_loop.h"
+#include "core/notify/program_notify_lists.h"
+#include "core/notify/send_email.h"
+#include "core/program/program_wiring.h"
+#include "core/scan/log_record.h"
+
+namespace bramble {
+namespace {
+
+constexpr std::chrono::hours kServeSlice{1};
+constexpr std::chrono::seconds kMailWaitAtExit{30};
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+// Ctrl-C or a TERM asks the job to stop, as the Stop button does, so that no file is left half
+// handled and the log gets its "Thread Stoped." record.
+class StopOnInterrupt {
+ public:
+  StopOnInterrupt() {
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &old_int_);
+    sigaction(SIGTERM, &action, &old_term_);
+  }
+  ~StopOnInterrupt() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  StopOnInterrupt(const StopOnInterrupt&) = delete;
+  StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_term_ {};
+};
+
+// A report run only lists: the switches that would write in the work folder are off for it.
+void MakeReportOnly(TKeepFileItem& job) {
+  job.SetDoIt(TKeepFileAction::afReport);
+  job.SetRecreateEmptyFolders(false);
+  job.SetCreateHelpFile(false);
+  job.SetDeleteEmptyFolders(false);
+  job.SetDeleteBadShortcut(false);
+  job.SetTouchSourceFiles(false);
+}
+
+bool Idle(const TKeepFileItem& job) {
+  return !job.Started() && !job.StartWaiting() && job.Thread() == nullptr;
+}
+
+}  // namespace
+
+int RunCommand(CliCall& call) {
+  const bool report = call.args.TakeFlag("--report");
+  TKeepFiles& manager = call.jobs->Jobs();
+  TKeepFileItem& job = call.jobs->Job(call.args.Exactly(1)[0]);
+  // A run changes nothing of the job: its folder keeps the mark it has.
+  manager.SetProgramFolder({});
+  if (report) MakeReportOnly(job);
+  // Run once, now, whether or not its schedule lets it run; the file keeps the job disabled.
+  job.SetEnabled(true);
+
+  PrepareForRuns(*call.settings);
+  ProgramNotifyLists notify;
+  notify.LoadAndInstall(call.settings->ProgramFolder);
+
+  ProgressLine progress(call.err, STDERR_FILENO);
+  int failed = 0;
+  BindJobEvents(manager, [&](TKeepFileItem& sender, const TLogRecord& record) {
+    if (&sender != &job) return;
+    if (!record.Fields.empty() && record.Fields.size() > 2 && record.Fields[2] == kRecordError) {
+      ++failed;
+    }
+    progress.Clear();
+    call.out << FieldLine(record.Fields) << '\n';
+  });
+  manager.OnScanedFile = [&](TKeepFileItem&, const std::string& text) { progress.Show(text); };
+
+  StopOnInterrupt stop_on_interrupt;
+  job.Start();
+  bool stop_asked = false;
+  while (!Idle(job)) {
+    call.loop->ServeUntil(
+        [&] { return Idle(job) || (interrupted && !stop_asked); }, kServeSlice);
+    if (interrupted && !stop_asked) {
+      stop_asked = true;
+      job.Stop();
+    }
+  }
+  progress.Clear();
+  call.out.flush();
+  WaitForEmailSender(kMailWaitAtExit);
+  if (stop_asked) throw CliError("the run was stopped", kExitNo);
+  return failed == 0 ? kExitOk : kExitNo;
+}
+
+}  // namespace bramble
