@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 extern char** environ;
 
@@ -25,7 +27,19 @@ CliFixture::~CliFixture() {
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
-CliResult CliFixture::Run(const std::vector<std::string>& args) const {
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  const Lines lines = SplitLines(text);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+CliResult CliFixture::Run(const std::vector<std::string>& args, const std::string& input) const {
   std::vector<std::string> words{BRAMBLECTL_PROGRAM_PATH};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -33,9 +47,10 @@ CliResult CliFixture::Run(const std::vector<std::string>& args) const {
   argv.push_back(nullptr);
   const std::string out = dir / "out.txt";
   const std::string err = dir / "err.txt";
+  const std::string in = dir.WriteFile("in.txt", input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;

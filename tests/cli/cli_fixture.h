@@ -20,13 +20,17 @@ struct CliResult {
   std::string err;
 };
 
+using Lines = std::vector<std::string>;
+Lines SplitLines(const std::string& text);
+bool HasLine(const std::string& text, const std::string& line);
+
 class CliFixture : public ::testing::Test {
  protected:
   CliFixture();
   ~CliFixture() override;
 
-  // Runs the built program with `args` to its end.
-  CliResult Run(const std::vector<std::string>& args) const;
+  // Runs the built program with `args` to its end, `input` on its standard input.
+  CliResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
 
   // A disabled copy job on `work` keeping files one day.
   static std::unique_ptr<TKeepFileItem> Job(const std::string& work);

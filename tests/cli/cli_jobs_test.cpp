@@ -18,20 +18,6 @@
 namespace bramble::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines SplitLines(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  const Lines lines = SplitLines(text);
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 TDateTime At(int year, int month, int day, int hour, int minute) {
   LocalDateTime local;
   local.year = year;

@@ -56,6 +56,8 @@ void TKeepFileLogger::FollowTheDate() {
 
 bool TKeepFileLogger::AddLog(std::u16string_view value) {
   FollowTheDate();
+  // A log folder made (or made again) after the logger was must not lose the records from then on.
+  if (!IsOpened()) OpenLogFile();
   if (IsOpened()) {
     const std::int64_t growth = 4 * static_cast<std::int64_t>(value.size()) + 1;
     if (FileSize() + growth > FSizeLimit) {

@@ -47,6 +47,17 @@ TEST_F(KeepFileLoggerTest, NamesThatAreNotUtf8OrHoldTabsReadBackToTheSameBytes) 
   EXPECT_EQ(ReadRecords(logger.FileName()), written);
 }
 
+TEST_F(KeepFileLoggerTest, ALogFolderMadeAfterTheLoggerGetsTheNextRecords) {
+  TLogSettings settings = Settings(0);
+  settings.LogPath = dir_ / "not-yet/";
+  TKeepFileLogger logger(kFolder, settings);
+  EXPECT_FALSE(logger.AddLog(MakeLogRecord("Deleted", "/srv/old_files/a.txt")));
+  ASSERT_EQ(::mkdir((dir_ / "not-yet").c_str(), 0755), 0);
+  ASSERT_TRUE(logger.AddLog(MakeLogRecord("Deleted", "/srv/old_files/b.txt")));
+  EXPECT_EQ(ReadRecords(logger.FileName()),
+            (std::vector<TLogRecord>{MakeLogRecord("Deleted", "/srv/old_files/b.txt")}));
+}
+
 TEST_F(KeepFileLoggerTest, DayAndWeekdayFilesFollowTheDateTheOneFileStays) {
   struct Case {
     int mode;
