@@ -30,6 +30,7 @@ ProgressLine::~ProgressLine() { Clear(); }
 
 void ProgressLine::Show(std::string_view text) {
   if (!terminal_) return;
+  std::lock_guard lock(mutex_);
   const auto now = std::chrono::steady_clock::now();
   if (shown_ && now - last_ < kRedrawInterval) return;
   last_ = now;
@@ -42,6 +43,7 @@ void ProgressLine::Show(std::string_view text) {
 }
 
 void ProgressLine::Clear() {
+  std::lock_guard lock(mutex_);
   if (!shown_) return;
   shown_ = false;
   err_ << "\r\x1b[K" << std::flush;

@@ -1,8 +1,11 @@
 #pragma once
 // The live progress line of a long command: shown on a terminal only, redrawn in place at most
-// ten times a second, and wiped before the command's own output or questions continue.
+// ten times a second, and wiped before the command's own output or questions continue. A job's
+// worker shows its current file from its own thread while the main thread prints records, so
+// every call takes the line's lock.
 
 #include <chrono>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@ class ProgressLine {
   void Clear();
 
  private:
+  std::mutex mutex_;
   std::ostream& err_;
   const bool terminal_;
   bool shown_ = false;

@@ -104,6 +104,9 @@ int RunCommand(CliCall& call) {
       job.Stop();
     }
   }
+  // The handlers refer to this frame's locals.
+  BindJobEvents(manager);
+  manager.OnScanedFile = nullptr;
   progress.Clear();
   call.out.flush();
   WaitForEmailSender(kMailWaitAtExit);
