@@ -277,6 +277,9 @@ void TKeepFiles::Changed() {
   if (OnChange) OnChange(*this);
 }
 
+void TKeepFiles::WriteLog(TKeepFileItem& sender, const TLogRecord& log) {
+  if (OnWriteLog) OnWriteLog(sender, log);
+}
 void TKeepFiles::LogAdding(TKeepFileItem& sender, const TLogRecord& log) {
   if (OnAddLog) OnAddLog(sender, log);
 }

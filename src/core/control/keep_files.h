@@ -100,6 +100,8 @@ class TKeepFiles final : public TKeepFileItemOwner {
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
 
+  // Set before any job runs: a worker calls it (see TKeepFileItem::OnWriteLog).
+  TLogAdding OnWriteLog;
   TLogAdding OnAddLog;
   TStatistic OnStatistic;
   TStatistic OnScanedFile;
@@ -107,6 +109,7 @@ class TKeepFiles final : public TKeepFileItemOwner {
   TKeepFileItemChanged OnItemChanged;
   std::function<void(TKeepFiles& sender)> OnChange;
 
+  void WriteLog(TKeepFileItem& sender, const TLogRecord& log);
   void LogAdding(TKeepFileItem& sender, const TLogRecord& log);
   void Statistic(TKeepFileItem& sender, const std::string& log);
   void ScanedFile(TKeepFileItem& sender, const std::string& log);

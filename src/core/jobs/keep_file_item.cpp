@@ -263,6 +263,10 @@ std::string TKeepFileItem::NextScanTime() {
   return FScheduler.NextTimer();
 }
 
+void TKeepFileItem::WriteLogRecord(const TLogRecord& log) {
+  if (OnWriteLog) OnWriteLog(*this, log);
+}
+
 void TKeepFileItem::LogAdding(const TLogRecord& log) {
   if (OnAddLog) OnAddLog(*this, log);
 }

@@ -207,15 +207,20 @@ class TKeepFileItem {
   std::string NextScanTime();
 
   // --- Events and reporting (the job passes itself as sender) ---
+  // Writes a record where it is kept (the job log) the moment it arises, on the thread it arises
+  // on; it must be safe to call from a worker. OnAddLog then tells the observers on the main
+  // thread.
+  TLogAdding OnWriteLog;
   TLogAdding OnAddLog;
   TStatistic OnStatistic;
   TStatistic OnScanedFile;
   TFileStatistic OnFileStatistic;
   TKeepFileItemChanged OnItemChanged;
 
+  void WriteLogRecord(const TLogRecord& log);
   void LogAdding(const TLogRecord& log);
 
-  // --- The job's log file: the logger of its work folder (main thread) ---
+  // --- The job's log file: the logger of its work folder (any thread) ---
   // Appends `record` to the log file of the work folder; false when nothing was written.
   bool AddLog(const TLogRecord& record);
   // The log file's name; empty when the work folder has no log file.

@@ -43,6 +43,7 @@ TKeepLogManager& TKeepLogManager::Instance() {
 }
 
 TKeepFileLogger& TKeepLogManager::RegisterLogger(const std::string& start_folder) {
+  std::lock_guard lock(FMutex);
   const int index = FLoggers.FindItem(start_folder);
   if (index < 0) return FLoggers.Add(start_folder);
   TKeepFileLogger& logger = FLoggers.Items(index);
@@ -51,6 +52,7 @@ TKeepFileLogger& TKeepLogManager::RegisterLogger(const std::string& start_folder
 }
 
 void TKeepLogManager::UnregisterLogger(const std::string& start_folder) {
+  std::lock_guard lock(FMutex);
   const int index = FLoggers.FindItem(start_folder);
   if (index < 0) return;
   TKeepFileLogger& logger = FLoggers.Items(index);
@@ -64,16 +66,19 @@ TKeepFileLogger* TKeepLogManager::GetLogger(const std::string& start_folder) con
 }
 
 bool TKeepLogManager::AddLog(const std::string& start_folder, const TLogRecord& record) {
+  std::lock_guard lock(FMutex);
   TKeepFileLogger* logger = GetLogger(start_folder);
   return logger != nullptr && logger->AddLog(record);
 }
 
 std::string TKeepLogManager::GetLogFileName(const std::string& start_folder) const {
+  std::lock_guard lock(FMutex);
   const TKeepFileLogger* logger = GetLogger(start_folder);
   return logger != nullptr ? logger->FileName() : std::string();
 }
 
 void TKeepLogManager::ClearOldLogFiles(const std::string& start_folder) {
+  std::lock_guard lock(FMutex);
   if (TKeepFileLogger* logger = GetLogger(start_folder)) logger->ClearOldLogFiles();
 }
 

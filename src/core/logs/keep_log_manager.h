@@ -1,10 +1,12 @@
 #pragma once
 // The loggers of all work folders: one logger, and so one log file, per work folder, shared by
 // every job with that folder (folders compared with the ASCII letters upper-cased only).
-// Used on the main thread only, like every job log append.
+// Workers append their records themselves, so every call takes the manager's lock; loggers are
+// registered and removed on the main thread, never while a job of their folder runs.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,14 @@ class TKeepLogManager {
 
   // Mode and MaxLogSize apply to every logger from now on; LogPath only to loggers created later
   // (a logger keeps the name it got when it was created).
-  void SetSettings(const TLogSettings& settings) { FSettings = settings; }
-  const TLogSettings& Settings() const { return FSettings; }
+  void SetSettings(const TLogSettings& settings) {
+    std::lock_guard lock(FMutex);
+    FSettings = settings;
+  }
+  TLogSettings Settings() const {
+    std::lock_guard lock(FMutex);
+    return FSettings;
+  }
 
   // The folder's logger with its usage count raised, or a new one with count 1.
   TKeepFileLogger& RegisterLogger(const std::string& start_folder);
@@ -68,6 +76,7 @@ class TKeepLogManager {
   void ClearOldLogFiles(const std::string& start_folder);
 
  private:
+  mutable std::mutex FMutex;
   TLogSettings FSettings;  // the loggers refer to it
   TKeepFileLoggerList FLoggers;
 };

@@ -51,10 +51,8 @@ void PrepareForRuns(const Settings& settings) {
 }
 
 void BindJobEvents(TKeepFiles& manager, TLogAdding also) {
-  manager.OnAddLog = [also = std::move(also)](TKeepFileItem& job, const TLogRecord& record) {
-    job.AddLog(record);
-    if (also) also(job, record);
-  };
+  manager.OnWriteLog = [](TKeepFileItem& job, const TLogRecord& record) { job.AddLog(record); };
+  manager.OnAddLog = std::move(also);
   manager.OnFileStatistic = [](TKeepFileItem& job, std::int64_t file_size,
                                std::int64_t archive_size) {
     RecordFileStatistic(*RuntimeSettings(), job, file_size, archive_size);

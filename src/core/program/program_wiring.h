@@ -30,8 +30,9 @@ void InstallProgramHooks(const Settings& settings, MainLoop& loop);
 // the settings (the built-in texts when it cannot be read). Failures are traced, never fatal.
 void PrepareForRuns(const Settings& settings);
 
-// A job's records go to its log file and its handled files to the statistics of the settings in
-// force; `also` (may be empty) sees every record after it was written.
+// A job's records go to its log file as they arise (on the worker's thread) and its handled files
+// to the statistics of the settings in force; `also` (may be empty) sees every record on the main
+// thread, in order, after it was written.
 void BindJobEvents(TKeepFiles& manager, TLogAdding also = {});
 
 }  // namespace bramble

@@ -6,6 +6,7 @@
 #include "core/jobs/keep_file_item.h"
 #include "core/logs/logger.h"
 #include "core/scan/progress_text.h"
+#include "core/scan/record_hand_over.h"
 #include "core/scan/worker_exit.h"
 #include "core/scan/worker_priority.h"
 #include "core/settings/runtime_settings.h"
@@ -31,7 +32,8 @@ TScanFolderThread::TScanFolderThread(TKeepFileItem& data)
       FStartFolder(data.StartFolder()),
       FSettings(RuntimeSettings()),
       FPriority(data.Priority()),
-      FExit(std::make_shared<TWorkerExit>()) {
+      FExit(std::make_shared<TWorkerExit>()),
+      FRecords(std::make_shared<TRecordHandOver>(data)) {
   Trace("Create");
 }
 
@@ -125,6 +127,8 @@ void TScanFolderThread::EndOfRun() {
   const std::shared_ptr<TWorkerExit> exit = FExit;
   TKeepFileItem& job = FOptions;
   const auto tell_job = [this, &job] {
+    // Every record of the run reaches the observers before the job hears that it ended.
+    FRecords->Close();
     if (OnTerminate) OnTerminate();
     job.ScanThreadFinished();
   };
@@ -143,7 +147,7 @@ void TScanFolderThread::EndOfRun() {
 
 void TScanFolderThread::WriteLog(const TLogRecord& record) {
   try {
-    CallOnMainThread([this, &record] { FOptions.LogAdding(record); });
+    FRecords->Add(record);
   } catch (...) {
     TraceEscaped("WriteLog");
   }

@@ -27,6 +27,7 @@
 namespace bramble {
 
 class TKeepFileItem;
+class TRecordHandOver;
 class TWorkerExit;
 
 class TScanFolderThread {
@@ -76,8 +77,8 @@ class TScanFolderThread {
   bool CheckTerminated();
   // Waits `pause` unless the run is asked to end first; true when it is to end.
   bool WaitUnlessTerminated(std::chrono::milliseconds pause);
-  // Hands `record` to the job's OnAddLog on the main thread and waits until it has been taken.
-  // A handler that throws loses only its record.
+  // Writes `record` to the job log at once and hands it on to the job's OnAddLog on the main
+  // thread (see TRecordHandOver). A handler that throws loses only its record.
   void WriteLog(const TLogRecord& record);
   // The progress line to the job's OnStatistic.
   void ShowProgress();
@@ -108,6 +109,7 @@ class TScanFolderThread {
   std::atomic<TThreadPriority> FPriority;
   std::atomic<int> FThreadId{0};
   std::shared_ptr<TWorkerExit> FExit;
+  std::shared_ptr<TRecordHandOver> FRecords;
 
   mutable std::mutex FMutex;  // guards the three flags below
   std::condition_variable FResumed;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/jobs/keep_file_item_owner.h"
+#include "core/scan/record_hand_over.h"
 #include "core/scan/scan_folder_thread.h"
 #include "core/scan/scan_run_fixture.h"
 #include "platform/fs/file_utils.h"
@@ -25,8 +26,12 @@ class CompletionOwner final : public TKeepFileItemOwner {
   int completed = 0;
 };
 
+// Observers here stop and pause the run at an exact file.
 class ScanControlTest : public ScanRunTest {
  protected:
+  ScanControlTest() { SetRecordsAwaitedForTesting(true); }
+  ~ScanControlTest() override { SetRecordsAwaitedForTesting(false); }
+
   void ThreeOldFiles() {
     File("a.txt", kOld);
     File("b.txt", kOld);
