@@ -81,6 +81,8 @@ class JobReader {
     texts_.resize(JobFields().size());
     for (const auto& [key, value] : object.items()) {
       const std::string name = BytesFromMarks(key);
+      // A field of a part stands only inside the part's object.
+      if (name.find('.') != std::string::npos) Fail("unknown field " + Quoted(name));
       if (!IsGroup(name)) {
         Take(name, value);
       } else if (!value.is_object()) {
