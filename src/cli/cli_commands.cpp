@@ -20,6 +20,19 @@ const std::vector<CliCommand>& CliCommands() {
       {"disable", "N", "Keeps job N from running.", JobListUse::kChange, DisableCommand},
       {"next", "N [--count K]", "The next K (default 1) run moments of job N's schedule.",
        JobListUse::kRead, NextCommand},
+      {"export", "",
+       "Writes every job as JSON, {\"format\": \"bramble-jobs\", \"version\": 1,\n"
+       "\"jobs\": [...]}, each job with its fields by the names show uses, the schedule's\n"
+       "inside \"Scheduler\" ({\"Week\": 127, ...}). A byte that is not UTF-8 is written as\n"
+       "\\udc80 + byte.",
+       JobListUse::kRead, ExportCommand},
+      {"import", "FILE [--replace | --merge]",
+       "Reads jobs as export writes them from FILE (- for the standard input). The whole file\n"
+       "is checked first; a fault names the job (number in the file, StartFolder) and field,\n"
+       "and changes nothing. Fields left out take the values of a new job as add makes it.\n"
+       "--replace (default): the job list becomes the file's jobs; --merge: jobs on the\n"
+       "StartFolder of a job in the file take that job's fields, the others are appended.",
+       JobListUse::kChange, ImportCommand},
       {"run", "N [--report]",
        "Runs job N once, now, in the foreground, as the service runs it: its log and statistics\n"
        "are written and its events raised, whether or not the job is enabled. --report only\n"

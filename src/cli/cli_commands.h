@@ -19,14 +19,14 @@ enum class JobListUse {
   kNone,      // needs neither settings nor jobs
   kSettings,  // reads the settings only
   kRead,      // reads the job list
-  kChange,  // changes it: refused while the service runs, written back after success
+  kChange,    // changes it: refused while the service runs, written back after success
 };
 
 struct CliCall {
   CliArgs args;
   std::ostream& out;
-  std::ostream& err;  // questions and the progress line; never the results
-  std::istream& in;   // the answers to questions
+  std::ostream& err;                   // questions and the progress line; never the results
+  std::istream& in;                    // the answers to questions
   const Settings* settings = nullptr;  // set for every use but kNone
   MainLoop* loop = nullptr;            // set with the settings
   CliJobList* jobs = nullptr;          // set for kRead and kChange
@@ -51,6 +51,8 @@ int RemoveCommand(CliCall& call);
 int EnableCommand(CliCall& call);
 int DisableCommand(CliCall& call);
 int NextCommand(CliCall& call);
+int ExportCommand(CliCall& call);
+int ImportCommand(CliCall& call);
 int MaskCommand(CliCall& call);
 int FormatCommand(CliCall& call);
 int RunCommand(CliCall& call);

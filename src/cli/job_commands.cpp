@@ -10,7 +10,6 @@
 #include "cli/json_text.h"
 #include "cli/moment_text.h"
 #include "cli/run_moments.h"
-#include "core/jobs/comma_text.h"
 
 namespace bramble {
 namespace {
@@ -35,26 +34,8 @@ void ShowJson(std::ostream& out, const TKeepFileItem& job) {
   out << "{";
   bool first = true;
   for (const JobField& field : JobFields()) {
-    out << (first ? "\n  " : ",\n  ") << JsonString(field.name) << ": ";
+    out << (first ? "\n  " : ",\n  ") << JsonString(field.name) << ": " << JobFieldJson(field, job);
     first = false;
-    const std::string value = field.print(job);
-    switch (field.kind) {
-      case FieldKind::kFlag:
-      case FieldKind::kNumber:
-        out << value;
-        break;
-      case FieldKind::kList: {
-        out << "[";
-        const auto entries = FromCommaText(value);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-          out << (i ? ", " : "") << JsonString(entries[i]);
-        }
-        out << "]";
-        break;
-      }
-      default:
-        out << JsonString(value);
-    }
   }
   out << "\n}\n";
 }

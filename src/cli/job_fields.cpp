@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "cli/cli_error.h"
+#include "cli/json_text.h"
 #include "cli/moment_text.h"
 #include "core/jobs/comma_text.h"
 
@@ -196,6 +197,8 @@ std::vector<JobField> MakeFields() {
   fields.push_back({"Scheduler.OldTime", FieldKind::kText,
                     [](const Item& item) { return MomentText(item.Scheduler().OldTime()); },
                     [](Item& item, std::string_view value) {
+                      // What show prints for a schedule that never ran.
+                      if (value == MomentText(0)) return item.Scheduler().SetOldTime(0);
                       const auto moment = ParseMomentText(value);
                       if (!moment) Bad("Scheduler.OldTime", value, "use YYYY-MM-DD HH:MM:SS");
                       item.Scheduler().SetOldTime(*moment);
@@ -212,6 +215,25 @@ std::vector<JobField> MakeFields() {
 const std::vector<JobField>& JobFields() {
   static const std::vector<JobField> fields = MakeFields();
   return fields;
+}
+
+std::string JobFieldJson(const JobField& field, const TKeepFileItem& item) {
+  const std::string value = field.print(item);
+  switch (field.kind) {
+    case FieldKind::kFlag:
+    case FieldKind::kNumber:
+      return value;
+    case FieldKind::kList: {
+      std::string json = "[";
+      const auto entries = FromCommaText(value);
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        json += (i ? ", " : "") + JsonString(entries[i]);
+      }
+      return json + "]";
+    }
+    default:
+      return JsonString(value);
+  }
 }
 
 void AssignJobField(TKeepFileItem& item, std::string_view assignment) {

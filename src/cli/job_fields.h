@@ -22,8 +22,13 @@ struct JobField {
   std::function<void(TKeepFileItem&, std::string_view)> parse;
 };
 
-// Every field, in the order of the job record.
+// Every field, in the order of the job record. A name "Group.Name" is a field of a part of the
+// job (the schedule); the fields of a part follow one another.
 const std::vector<JobField>& JobFields();
+
+// The field's value of `item` as JSON: flags and numbers bare, lists as arrays of strings, texts
+// and choices as strings.
+std::string JobFieldJson(const JobField& field, const TKeepFileItem& item);
 
 // Applies one "NAME=VALUE"; throws CliError for a missing "=", an unknown name or a bad value.
 void AssignJobField(TKeepFileItem& item, std::string_view assignment);

@@ -313,8 +313,8 @@ TEST_F(CliJobsTest, JobsFileAndSettingsFileOptionsOverrideTheEnvironment) {
 TEST_F(CliJobsTest, HelpForTheProgramAndEveryCommand) {
   const CliResult help = Run({"--help"});
   ASSERT_EQ(help.exit_code, 0);
-  for (const std::string command :
-       {"list", "show", "add", "set", "remove", "enable", "disable", "next", "mask", "format"}) {
+  for (const std::string command : {"list", "show", "add", "set", "remove", "enable", "disable",
+                                    "next", "export", "import", "mask", "format"}) {
     SCOPED_TRACE(command);
     EXPECT_NE(help.out.find("\n  " + command + " "), std::string::npos) << help.out;
     const CliResult one = Run({command, "--help"});

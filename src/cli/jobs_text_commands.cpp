@@ -1,0 +1,84 @@
+// The job list as text: export writes it as a JSON document, import reads one back.
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_error.h"
+#include "cli/cli_job_list.h"
+#include "cli/field_line.h"
+#include "cli/jobs_document.h"
+
+namespace bramble {
+namespace {
+
+std::string ReadAll(std::istream& in) {
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// "-" is the standard input.
+std::string ReadDocument(const std::string& file, std::istream& standard_input) {
+  if (file == "-") return ReadAll(standard_input);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw CliError("cannot read " + EscapedField(file) + ": " + std::strerror(errno));
+  std::string text = ReadAll(in);
+  if (in.bad()) throw CliError("cannot read " + EscapedField(file));
+  return text;
+}
+
+// Jobs on a folder of the document take its fields; the other documented jobs are appended.
+void Merge(TKeepFileList& list, std::vector<ImportedJob>& imported) {
+  const int before = list.Count();
+  for (ImportedJob& one : imported) {
+    bool found = false;
+    for (int i = 0; i < before; ++i) {
+      if (list[i].StartFolder() != one.job->StartFolder()) continue;
+      one.ApplyTo(list[i]);
+      found = true;
+    }
+    if (!found) list.Append(std::move(one.job));
+  }
+}
+
+}  // namespace
+
+int ExportCommand(CliCall& call) {
+  call.args.Exactly(0);
+  std::vector<const TKeepFileItem*> jobs;
+  for (const auto& job : call.jobs->Jobs().Items()) jobs.push_back(job.get());
+  WriteJobsDocument(call.out, jobs);
+  return kExitOk;
+}
+
+int ImportCommand(CliCall& call) {
+  const bool merge = call.args.TakeFlag("--merge");
+  if (call.args.TakeFlag("--replace") && merge) {
+    throw CliError("--replace and --merge exclude each other");
+  }
+  const std::string file = call.args.Exactly(1)[0];
+  // The whole document is read and checked before the list changes at all.
+  std::vector<ImportedJob> imported;
+  try {
+    imported = ReadJobsDocument(ReadDocument(file, call.in));
+  } catch (const CliError& error) {
+    throw CliError("import " + EscapedField(file) + ": " + error.what());
+  }
+  // As the job manager takes a list it loads: folder marks off, the new jobs in, marks on.
+  TKeepFiles& jobs = call.jobs->Jobs();
+  jobs.BeginUpdate();
+  jobs.UpdateFoldersIcon(false);
+  if (merge) {
+    Merge(jobs.Items(), imported);
+  } else {
+    jobs.Items().Clear();
+    for (ImportedJob& one : imported) jobs.Items().Append(std::move(one.job));
+  }
+  jobs.UpdateFoldersIcon(true);
+  jobs.EndUpdate();
+  call.jobs->Save();
+  return kExitOk;
+}
+
+}  // namespace bramble
