@@ -74,5 +74,23 @@ TEST_F(ServiceMetricsTest, TheFileTellsHowEachJobsLastRunEnded) {
   }
 }
 
+// The run's end record comes while its job still counts as running; the file written for the end
+// must show the job idle. Nothing else rewrites the file for a minute after that run.
+TEST_F(ServiceMetricsTest, TheFileWrittenAtARunsEndCountsItsJobAsIdle) {
+  OldFile("work/a.txt");
+  const auto moves = MoveJob(work, archive, 60, 24 * 60);
+  WriteJobList({moves.get()});
+
+  const pid_t service = StartForeground();
+  ASSERT_GT(service, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    return Metrics().find("result=\"finished\"} 1\n") != std::string::npos;
+  })) << Metrics()
+      << ProgramOutput();
+  const std::string text = Metrics();
+  StopForeground(service);
+  EXPECT_NE(text.find("\nbramble_jobs_running 0\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace bramble::testing
