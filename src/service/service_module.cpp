@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <iostream>
 
 #include "core/logs/keep_log_manager.h"
 #include "core/logs/logger.h"
+#include "core/metrics/metrics_file.h"
 #include "core/naming/external_packing.h"
 #include "core/notify/notify_event.h"
 #include "core/program/program_wiring.h"
 #include "core/scan/log_record.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 namespace {
@@ -18,6 +21,8 @@ namespace {
 constexpr std::chrono::milliseconds kTimerInterval{1000};
 // Old log files are cleaned once an hour of timer ticks.
 constexpr int kTicksBetweenCleanups = 3600;
+// The metrics file is written once a minute, besides after each run.
+constexpr int kTicksBetweenMetrics = 60;
 
 void Trace(const std::string& line) { TLogger::getInstance().debug(line); }
 
@@ -32,9 +37,17 @@ TServiceBrambleSweeperVer1::TServiceBrambleSweeperVer1(EventLoop& loop,
   // As root the service takes jobs only from a file no other user can have changed.
   if (geteuid() == 0) KeepFiles1->TrustedOwner = 0;
   KeepFiles1->OnError = [this](const std::string& message) { Refuse(message); };
-  BindJobEvents(*KeepFiles1, [](TKeepFileItem&, const TLogRecord& record) {
+  FStartTime =
+      std::chrono::duration_cast<std::chrono::seconds>(GetClock().Now().time_since_epoch()).count();
+  BindJobEvents(*KeepFiles1, [this](TKeepFileItem& job, const TLogRecord& record) {
     Trace("KeepFiles1AddLog() - " + record.Text());
+    NoteRecordForMetrics(job, record);
   });
+  // A run's end record comes while the job still counts as running; the file waits until the job
+  // has become idle, so that the running jobs it shows are right.
+  KeepFiles1->OnItemChanged = [this](TKeepFileItem& job) {
+    if (FMetricsDue && !job.Started() && KeepFiles1) WriteMetrics();
+  };
   ClearFolderCount = 0;
   InitAttributes(settings_location);
 }
@@ -112,10 +125,36 @@ void TServiceBrambleSweeperVer1::Service1Continue() {
 
 void TServiceBrambleSweeperVer1::Timer1Timer() {
   KeepFiles1->CheckTime();
+  // A run refused at its start ends without the job ever changing: the tick writes its file.
+  if (FMetricsDue || ++MetricsTickCount >= kTicksBetweenMetrics) WriteMetrics();
   if (++ClearFolderCount > kTicksBetweenCleanups) {
     ClearFolderCount = 0;
     ClearOldLogFiles();
   }
+}
+
+void TServiceBrambleSweeperVer1::NoteRecordForMetrics(TKeepFileItem& job,
+                                                      const TLogRecord& record) {
+  // The jobs' last records come while the manager is destroyed, when it is no longer reachable.
+  if (!KeepFiles1) return;
+  const std::optional<TJobLabels> labels = JobLabelsOf(*KeepFiles1, job);
+  if (labels && FRunMetrics.AddRecord(*labels, record)) FMetricsDue = true;
+}
+
+void TServiceBrambleSweeperVer1::WriteMetrics() {
+  FMetricsDue = false;
+  MetricsTickCount = 0;
+  if (FSettings.MetricsFile.empty()) return;
+  std::string error;
+  try {
+    if (WriteMetricsFile(FSettings.MetricsFile,
+                         TakeMetricsSnapshot(FRunMetrics, *KeepFiles1, FStartTime), &error)) {
+      return;
+    }
+  } catch (const std::exception& failure) {
+    error = failure.what();
+  }
+  Trace("WriteMetrics() - " + FSettings.MetricsFile + ": " + error);
 }
 
 void TServiceBrambleSweeperVer1::ClearOldLogFiles() {

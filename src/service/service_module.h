@@ -8,6 +8,7 @@
 
 #include "core/control/event_loop.h"
 #include "core/control/keep_files.h"
+#include "core/metrics/job_run_metrics.h"
 #include "core/naming/archivator_item.h"
 #include "core/notify/program_notify_lists.h"
 #include "core/settings/settings.h"
@@ -44,6 +45,10 @@ class TServiceBrambleSweeperVer1 {
   void InitAttributes(const SettingsLocation& settings_location);
   void Refuse(const std::string& line);
   void SetTimer(bool on);
+  // The metrics learn of every record; a run's end has the file written once the job is idle.
+  void NoteRecordForMetrics(TKeepFileItem& job, const TLogRecord& record);
+  // Writes the metrics file when one is set; a failure is traced, never more.
+  void WriteMetrics();
 
   EventLoop& Loop_;
   bool FTimerOn = false;
@@ -55,6 +60,10 @@ class TServiceBrambleSweeperVer1 {
   Settings FSettings;
   ProgramNotifyLists FNotify;
   std::string FRefusals;
+  TJobRunMetrics FRunMetrics;
+  std::int64_t FStartTime = 0;
+  bool FMetricsDue = false;
+  int MetricsTickCount = 0;
 };
 
 }  // namespace bramble

@@ -53,6 +53,8 @@ struct Settings {
   bool NotifyByEmail = false;
   bool CheckNewVersions = true;
   std::vector<std::string> FileNameFormatters;
+  // The service's metrics file in the Prometheus text format; empty: none is written.
+  std::string MetricsFile;
   // Set by hand only; no program writes them.
   int StartLogger = 0;
   // "systemd" or "standalone" forces how the service is installed and controlled; empty: systemd

@@ -39,6 +39,7 @@ constexpr std::array kServiceValues = {
     SettingsValue{"NotifyByEmail", &S::NotifyByEmail},
     SettingsValue{"CheckNewVersions", &S::CheckNewVersions},
     SettingsValue{"FileNameFormatters", &S::FileNameFormatters},
+    SettingsValue{"MetricsFile", &S::MetricsFile},
 };
 
 constexpr std::array kDesktopValues = {

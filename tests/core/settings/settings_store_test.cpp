@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         StoredValueCase{"FoldersAsStoredInService", Kind::kService, "LogPath=/srv/bramble/logs\n",
                         [](const Settings& s) { EXPECT_EQ(s.LogPath, kStoredFolder); }},
+        StoredValueCase{"MetricsFileService", Kind::kService,
+                        "MetricsFile=/var/lib/node_exporter/bramble.prom\n",
+                        [](const Settings& s) {
+                          EXPECT_EQ(s.MetricsFile, "/var/lib/node_exporter/bramble.prom");
+                        }},
         StoredValueCase{"MissingErrorFolderIsProgramFolder", Kind::kDesktop,
                         "ErrorLogPath=/nonexistent/bramble/\n",
                         [](const Settings& s) { EXPECT_EQ(s.ErrorLogPath, s.ProgramFolder); }},
