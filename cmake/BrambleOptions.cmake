@@ -15,8 +15,17 @@ if(BRAMBLE_SANITIZE)
   target_link_options(bramble_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Where an installed system keeps its files (cmake/BramblePackaging.cmake installs there).
+include(GNUInstallDirs)
+set(BRAMBLE_SETTINGS_INSTALL_DIR "/etc/bramble-sweeper")
+set(BRAMBLE_DATA_INSTALL_DIR "${CMAKE_INSTALL_DATADIR}/bramble-sweeper")
+
+# A build that runs from its own folder keeps the data files beside the settings (scripts/run):
+# no data folder of its own then.
 if(BRAMBLE_INSTALLED_LAYOUT)
-  set(BRAMBLE_DEFAULT_SETTINGS_PATH "/etc/bramble-sweeper/settings.conf")
+  set(BRAMBLE_DEFAULT_SETTINGS_PATH "${BRAMBLE_SETTINGS_INSTALL_DIR}/settings.conf")
+  set(BRAMBLE_INSTALLED_DATA_FOLDER "${CMAKE_INSTALL_FULL_DATADIR}/bramble-sweeper/")
 else()
   set(BRAMBLE_DEFAULT_SETTINGS_PATH "${CMAKE_BINARY_DIR}/settings.conf")
+  set(BRAMBLE_INSTALLED_DATA_FOLDER "")
 endif()

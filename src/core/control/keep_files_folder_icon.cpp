@@ -2,6 +2,7 @@
 
 #include "core/control/folder_mark.h"
 #include "core/control/keep_files.h"
+#include "core/program/data_folder.h"
 #include "core/scan/folder_path.h"
 #include "core/scan/target_folder.h"
 
@@ -36,7 +37,7 @@ void TKeepFiles::UpdateFolderIcon(TKeepFileItem& Item, bool DoCreate) {
     const TFolderJobs jobs = JobsOnFolder(FKeepFileList, folder_path);
     const int number = jobs.count >= 2 ? kSharedFolderIcon : FolderIconNumber(Item.DoIt());
     if (number == 0) return;
-    const TProgramIcons icons = ReadProgramIcons(FProgramFolder);
+    const TProgramIcons icons = ReadProgramIcons(DataFolder(FProgramFolder));
     RemoveFolderMark(*folder, icons);
     if (!DoCreate || !FChangeKeepFolderIcon) return;
     WriteFolderMark(*folder, folder_path, number, jobs.info_tip, icons);

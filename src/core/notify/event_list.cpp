@@ -6,6 +6,7 @@
 
 #include "core/io/byte_stream.h"
 #include "core/logs/logger.h"
+#include "core/program/data_folder.h"
 #include "core/settings/runtime_settings.h"
 #include "platform/fs/atomic_file.h"
 #include "platform/fs/read_file.h"
@@ -99,7 +100,8 @@ int TBSWEventList::FindItem(std::int32_t event_code) const {
 
 void TBSWEventList::AddDefaults(const std::string& program_folder) {
   for (const std::int32_t code : DefaultEventCodes()) {
-    Add(code, true, true, true, program_folder + kDefaultEventSound, kDefaultEventContact);
+    Add(code, true, true, true, DataFolder(program_folder) + kDefaultEventSound,
+        kDefaultEventContact);
   }
 }
 
