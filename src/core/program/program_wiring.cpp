@@ -10,6 +10,7 @@
 #include "core/logs/log_settings.h"
 #include "core/logs/logger.h"
 #include "core/settings/runtime_settings.h"
+#include "core/scan/log_record.h"
 #include "core/stats/record_file_statistic.h"
 #include "core/text/language.h"
 
@@ -51,7 +52,13 @@ void PrepareForRuns(const Settings& settings) {
 }
 
 void BindJobEvents(TKeepFiles& manager, TLogAdding also) {
-  manager.OnWriteLog = [](TKeepFileItem& job, const TLogRecord& record) { job.AddLog(record); };
+  manager.OnWriteLog = [](TKeepFileItem& job, const TLogRecord& record) {
+    job.AddLog(record);
+    // The last record of every run: what the run added up reaches the statistics files.
+    if (record.Fields.size() > 2 && record.Fields[2] == kRecordThreadFinished) {
+      FinishFileStatistics(job);
+    }
+  };
   manager.OnAddLog = std::move(also);
   manager.OnFileStatistic = [](TKeepFileItem& job, std::int64_t file_size,
                                std::int64_t archive_size) {

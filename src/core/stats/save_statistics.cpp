@@ -78,7 +78,15 @@ std::size_t MonthlyTarget(const Rows& rows, int month) {
   return static_cast<std::size_t>(number - 1);
 }
 
-void ApplyDaily(Rows& rows, std::size_t target, TStatisticValues& q) {
+// Sum of floor(j / divisor) for j = first .. last.
+std::int64_t SumOfQuotients(std::int64_t first, std::int64_t last, std::int64_t divisor) {
+  std::int64_t sum = 0;
+  for (std::int64_t j = first; j <= last; ++j) sum = AddSaturating(sum, j / divisor);
+  return sum;
+}
+
+// `events` > 1: q holds the sums of that many handled-file events (each q1 = 1, q12 = 0).
+void ApplyDaily(Rows& rows, std::size_t target, TStatisticValues& q, std::int64_t events) {
   TStatisticValues& c = rows[target].Values;
   if (StatisticValue(c, 12) < StatisticValue(q, 12)) {
     StatisticValue(c, 12) = StatisticValue(q, 12);
@@ -102,6 +110,12 @@ void ApplyDaily(Rows& rows, std::size_t target, TStatisticValues& q) {
   }
   StatisticValue(q, 1) = active_days > 0 ? files / active_days : files;
   StatisticValue(q, 12) = active_days > 0 ? largest_sizes / active_days : largest_sizes;
+  // Saved one by one, each event would add the month's average as it stood after it; the days'
+  // biggest sizes are the same for all of them, so the monthly row either takes the last average
+  // (q12 > 0) or adds up all of them, which is what q1 then carries.
+  if (events > 1 && StatisticValue(q, 12) == 0 && active_days > 0) {
+    StatisticValue(q, 1) = SumOfQuotients(files - events + 1, files, active_days);
+  }
   StatisticValue(q, 13) = smallest;
   StatisticValue(q, 14) = biggest;
 }
@@ -120,7 +134,7 @@ void ApplyMonthly(TStatisticValues& c, const TStatisticValues& q) {
 }  // namespace
 
 bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTime& today,
-                    TStatisticValues& q) {
+                    TStatisticValues& q, std::int64_t events) {
   const int row_count = daily ? DaysInMonth(today.year, today.month) : 12;
   if (row_count <= 0) return false;
   const auto [folder_path, name] = FolderAndName(file_name);
@@ -152,7 +166,7 @@ bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTim
   }
   TStatisticValues updated = q;
   if (daily) {
-    ApplyDaily(rows, target, updated);
+    ApplyDaily(rows, target, updated, events);
   } else {
     ApplyMonthly(c, updated);
   }
@@ -167,13 +181,17 @@ bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTim
 void UpdateFileStatistics(const std::string& statistic_path, const std::string& start_folder,
                           TKeepFileAction action, bool ziping, std::int64_t file_size,
                           std::int64_t archive_size) {
-  if (statistic_path.empty()) return;
-  const LocalDateTime today = LocalNowFields();
-  TStatisticValues q = FileStatisticValues(action, ziping, file_size, archive_size);
-  SaveStatistics(DailyStatisticFileName(statistic_path, start_folder, today.year, today.month),
-                 true, today, q);
-  SaveStatistics(MonthlyStatisticFileName(statistic_path, start_folder, today.year), false, today,
-                 q);
+  SaveStatisticEvents(statistic_path, start_folder, LocalNowFields(),
+                      FileStatisticValues(action, ziping, file_size, archive_size), 1);
+}
+
+void SaveStatisticEvents(const std::string& statistic_path, const std::string& start_folder,
+                         const LocalDateTime& day, TStatisticValues q, std::int64_t events) {
+  if (statistic_path.empty() || events < 1) return;
+  SaveStatistics(DailyStatisticFileName(statistic_path, start_folder, day.year, day.month), true,
+                 day, q, events);
+  SaveStatistics(MonthlyStatisticFileName(statistic_path, start_folder, day.year), false, day, q,
+                 events);
 }
 
 }  // namespace bramble

@@ -24,8 +24,12 @@ namespace bramble {
 // False, with a line in the trace, when the file was left as it was: it cannot be opened, read
 // (a link or anything else that is no regular file is not read) or replaced, or a row to be read
 // has a field without any digit (or a number too big); `q` is then unchanged.
+//
+// `events` > 1 saves that many handled-file events at once (q their sums, each event with q1 = 1
+// and q12 = 0; a report run's event is never one of them): the files end up as if each had been
+// saved on its own, one after the other.
 bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTime& today,
-                    TStatisticValues& q);
+                    TStatisticValues& q, std::int64_t events = 1);
 
 // The file-statistics handler of both programs: the event's quantities go to the daily file of
 // the current month, then to the monthly file of the current year, both in `statistic_path`.
@@ -33,5 +37,9 @@ bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTim
 void UpdateFileStatistics(const std::string& statistic_path, const std::string& start_folder,
                           TKeepFileAction action, bool ziping, std::int64_t file_size,
                           std::int64_t archive_size);
+
+// `events` events of `day` (see SaveStatistics) to the daily and the monthly file.
+void SaveStatisticEvents(const std::string& statistic_path, const std::string& start_folder,
+                         const LocalDateTime& day, TStatisticValues q, std::int64_t events);
 
 }  // namespace bramble

@@ -81,6 +81,7 @@ TEST_F(JobLogWiringTest, ARunWritesItsRecordsToTheLogFileAndItsSizesToTheStatist
   const std::string tabbed = File("tab\there.txt", kOld, "12345");
 
   RunAction(TKeepFileAction::afMove);
+  FinishFileStatistics(job);  // what the programs' wiring does at the run's last record
 
   const std::vector<std::u16string> lines =
       Lines(dir.ReadFile("logs/" + FolderToFileName(work) + ".v214.log"));

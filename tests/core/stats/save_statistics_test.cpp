@@ -121,6 +121,40 @@ TEST_F(SaveStatisticsTest, ReportRunsKeepTheDaysBiggestAndTheMonthsAverageMinimu
   EXPECT_EQ(Monthly(), FileWith(12, {{3, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4000, 3001, 5000}}));
 }
 
+TEST_F(SaveStatisticsTest, EventsSavedTogetherGiveTheFilesOfEventsSavedOneByOne) {
+  // Other days of the month with files (and, in the second case, a report day's biggest size),
+  // so that the monthly row depends on the averages after every single event.
+  const std::vector<std::vector<Row>> earlier_days{
+      {{1, 7, 0, 0, 0, 700}, {2, 3}},
+      {{1, 7, 0, 0, 0, 700}, {2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 900}},
+  };
+  const std::vector<std::int64_t> sizes{100, 250, 0, 4096, 17, 9};
+  for (const auto& days : earlier_days) {
+    for (const bool today_has_files : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << days.size() << today_has_files);
+      std::vector<Row> start = days;
+      if (today_has_files) start.push_back({5, 2, 0, 0, 0, 50});
+      const TempDir one_by_one;
+      const TempDir together;
+      for (const TempDir* dir : {&one_by_one, &together}) {
+        dir->WriteFile("_srv_old_2013_3.dat", FileWith(31, start));
+        dir->WriteFile("_srv_old_2013.dat", FileWith(12, {{3, 4, 0, 0, 0, 300}}));
+      }
+      TStatisticValues sums{};
+      for (const std::int64_t size : sizes) {
+        UpdateFileStatistics(one_by_one.path() + "/", kFolder, TKeepFileAction::afMove, false,
+                             size, 0);
+        const TStatisticValues q = FileStatisticValues(TKeepFileAction::afMove, false, size, 0);
+        for (std::size_t i = 0; i < q.size(); ++i) sums[i] += q[i];
+      }
+      SaveStatisticEvents(together.path() + "/", kFolder, kMarch5, sums,
+                          static_cast<std::int64_t>(sizes.size()));
+      EXPECT_EQ(together.ReadFile("_srv_old_2013_3.dat"), one_by_one.ReadFile("_srv_old_2013_3.dat"));
+      EXPECT_EQ(together.ReadFile("_srv_old_2013.dat"), one_by_one.ReadFile("_srv_old_2013.dat"));
+    }
+  }
+}
+
 TEST(FileStatisticValues, PutTheSizesInTheColumnsOfTheAction) {
   using A = TKeepFileAction;
   struct Case {
