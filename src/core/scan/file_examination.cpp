@@ -50,7 +50,10 @@ void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
                  const std::string& folder_path, const std::string& name, bool check_mode) {
   const TKeepFileItem& job = worker.Options();
   TFoundFile file{folder, folder_path, name, folder_path + "/" + name, {}, {}};
-  TLogger::getInstance().debug("TScanFolderThread.PrepareFile(" + file.path + ")");
+  // Built only when it is kept: one line per file would otherwise cost a string for nothing.
+  if (TLogger::TracingEnabled()) {
+    TLogger::getInstance().debug("TScanFolderThread.PrepareFile(" + file.path + ")");
+  }
   worker.ShowScanedFile(file.path, kTextWordScaning);
 
   if (job.FileDate() == TFileTimeType::ftAnyFileTime) return;

@@ -43,6 +43,7 @@ void TScanFolderThread::Execute() {
   }
 
   DidIt = true;
+  ShowProgress(true);  // the counters as they ended, whenever the last line was shown
   WriteTotals();
   WriteLog(LogRecordNow({kRecordThreadFinished, start_folder, kKeptFolder}));
   NotifyRunEvent(kEventThreadFinished, kTextThreadFinishedEvent, start_folder);

@@ -1,5 +1,6 @@
 #include "core/scan/scan_folder_thread.h"
 
+#include <atomic>
 #include <exception>
 
 #include "core/control/process_main_loop.h"
@@ -153,7 +154,28 @@ void TScanFolderThread::WriteLog(const TLogRecord& record) {
   }
 }
 
-void TScanFolderThread::ShowProgress() {
+namespace {
+
+std::atomic<std::chrono::milliseconds::rep> g_show_interval_ms{100};
+
+// Whether a text shown at `shown` may be shown again; takes the moment when it may.
+bool Due(std::chrono::steady_clock::time_point& shown) {
+  const auto interval = std::chrono::milliseconds(g_show_interval_ms.load());
+  if (interval.count() == 0) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - shown < interval) return false;
+  shown = now;
+  return true;
+}
+
+}  // namespace
+
+void SetShowIntervalForTesting(std::chrono::milliseconds interval) {
+  g_show_interval_ms.store(interval.count());
+}
+
+void TScanFolderThread::ShowProgress(bool now) {
+  if (!Due(FProgressShown) && !now) return;
   try {
     FOptions.ShowStatistic(ProgressText(FCounters));
   } catch (...) {
@@ -162,6 +184,7 @@ void TScanFolderThread::ShowProgress() {
 }
 
 void TScanFolderThread::ShowScanedFile(const std::string& path, int word) {
+  if (!Due(FFileShown)) return;
   try {
     FOptions.ShowScanedFile(path + " - " + LanguageText(word));
   } catch (...) {

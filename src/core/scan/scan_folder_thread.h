@@ -30,6 +30,10 @@ class TKeepFileItem;
 class TRecordHandOver;
 class TWorkerExit;
 
+// The shortest time between two progress or current-file texts of a worker (100 ms); tests that
+// look at every text set 0.
+void SetShowIntervalForTesting(std::chrono::milliseconds interval);
+
 class TScanFolderThread {
  public:
   // Suspended: nothing runs until Resume.
@@ -80,9 +84,11 @@ class TScanFolderThread {
   // Writes `record` to the job log at once and hands it on to the job's OnAddLog on the main
   // thread (see TRecordHandOver). A handler that throws loses only its record.
   void WriteLog(const TLogRecord& record);
-  // The progress line to the job's OnStatistic.
-  void ShowProgress();
-  // "path - word" to the job's OnScanedFile; `word` is a language text number.
+  // The progress line to the job's OnStatistic. Shown at most ten times a second (no eye follows
+  // faster, and the text costs more than listing an entry) unless `now`.
+  void ShowProgress(bool now = false);
+  // "path - word" to the job's OnScanedFile, at most ten times a second; `word` is a language
+  // text number.
   void ShowScanedFile(const std::string& path, int word);
   // The sizes of one handled file (or a report run's totals) to the job's OnFileStatistic.
   void AddFileStatistic(std::int64_t file_size, std::int64_t archive_size);
@@ -110,6 +116,8 @@ class TScanFolderThread {
   std::atomic<int> FThreadId{0};
   std::shared_ptr<TWorkerExit> FExit;
   std::shared_ptr<TRecordHandOver> FRecords;
+  std::chrono::steady_clock::time_point FProgressShown{};
+  std::chrono::steady_clock::time_point FFileShown{};
 
   mutable std::mutex FMutex;  // guards the three flags below
   std::condition_variable FResumed;

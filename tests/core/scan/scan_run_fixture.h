@@ -17,6 +17,7 @@
 #include "core/control/event_loop.h"
 #include "core/control/process_main_loop.h"
 #include "core/jobs/keep_file_item.h"
+#include "core/scan/scan_folder_thread.h"
 #include "platform/time/clock.h"
 #include "support/temp_dir.h"
 
@@ -56,6 +57,7 @@ class ScanRunTest : public ::testing::Test {
   static constexpr LocalDateTime kYoung{2024, 5, 20, 11, 0, 0, 0, 1};
 
   ScanRunTest() : work(dir / "work") {
+    SetShowIntervalForTesting(std::chrono::milliseconds(0));  // tests look at every text
     ::mkdir(work.c_str(), 0755);
     SetMainLoop(&loop);
     SetLocal(clock, kNow);
@@ -79,6 +81,7 @@ class ScanRunTest : public ::testing::Test {
   }
 
   ~ScanRunTest() override {
+    SetShowIntervalForTesting(std::chrono::milliseconds(100));
     SetClock(nullptr);
     SetMainLoop(nullptr);
   }
