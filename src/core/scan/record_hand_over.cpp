@@ -34,9 +34,19 @@ void SetRecordsAwaitedForTesting(bool awaited) {
   g_records_awaited.store(awaited);
 }
 
+std::shared_ptr<TRecordHandOver> TRecordHandOver::Create(TKeepFileItem& job) {
+  auto hand_over = std::make_shared<TRecordHandOver>(job);
+  if (MainLoop* loop = GetMainLoop()) {
+    std::weak_ptr<TRecordHandOver> weak = hand_over;
+    hand_over->timer_ = loop->StartTimer(kDeliveryInterval, [weak] {
+      if (auto self = weak.lock()) self->Deliver();
+    });
+  }
+  return hand_over;
+}
+
 void TRecordHandOver::Add(const TLogRecord& record) {
   const bool main = OnMainThread();
-  bool post = false;
   bool wait = false;
   {
     std::lock_guard lock(mutex_);
@@ -44,21 +54,16 @@ void TRecordHandOver::Add(const TLogRecord& record) {
     job_->WriteLogRecord(record);
     if (closed_) return;
     waiting_.push_back(record);
-    if (!main) {
-      post = !delivery_posted_;
-      delivery_posted_ = true;
-      wait = waiting_.size() >= kMostWaiting || g_records_awaited.load();
-    }
+    wait = !main && (waiting_.size() >= kMostWaiting || g_records_awaited.load());
   }
   if (main) {
     Deliver();
     return;
   }
-  auto self = shared_from_this();
-  if (post) {
-    if (MainLoop* loop = GetMainLoop()) loop->Post([self] { self->Deliver(); });
+  if (wait) {
+    auto self = shared_from_this();
+    CallOnMainThread([self] { self->Deliver(); });
   }
-  if (wait) CallOnMainThread([self] { self->Deliver(); });
 }
 
 void TRecordHandOver::Deliver() {
@@ -70,7 +75,6 @@ void TRecordHandOver::Deliver() {
     std::vector<TLogRecord> batch;
     {
       std::lock_guard lock(mutex_);
-      delivery_posted_ = false;
       if (closed_) break;
       batch.swap(waiting_);
     }
@@ -89,6 +93,10 @@ void TRecordHandOver::Deliver() {
 
 void TRecordHandOver::Close() {
   Deliver();
+  if (timer_) {
+    if (MainLoop* loop = GetMainLoop()) loop->StopTimer(*timer_);
+    timer_.reset();
+  }
   std::lock_guard lock(mutex_);
   closed_ = true;
   waiting_.clear();

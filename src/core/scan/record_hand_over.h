@@ -2,13 +2,17 @@
 // The records of one run on their way out. Each is written to the job log the moment it arises,
 // on the thread it arises on, so that it is in the file before the worker acts on the next file;
 // the job's observers (OnAddLog) get the same records on the main thread, in the same order, in
-// batches, so that a worker never waits for the main thread for each of its records.
+// batches a main-loop timer collects twenty times a second, so that neither thread waits for or
+// wakes the other for each record.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "core/control/main_loop.h"
 #include "core/logs/log_record.h"
 
 namespace bramble {
@@ -21,6 +25,8 @@ void SetRecordsAwaitedForTesting(bool awaited);
 
 class TRecordHandOver : public std::enable_shared_from_this<TRecordHandOver> {
  public:
+  // Main thread: a hand-over whose timer runs until Close.
+  static std::shared_ptr<TRecordHandOver> Create(TKeepFileItem& job);
   explicit TRecordHandOver(TKeepFileItem& job) : job_(&job) {}
   TRecordHandOver(const TRecordHandOver&) = delete;
   TRecordHandOver& operator=(const TRecordHandOver&) = delete;
@@ -30,18 +36,20 @@ class TRecordHandOver : public std::enable_shared_from_this<TRecordHandOver> {
   void Add(const TLogRecord& record);
   // Main thread: tells the observers every record still waiting.
   void Deliver();
-  // Main thread, once the run is over: delivers the rest; later deliveries find nothing.
+  // Main thread, once the run is over (or a worker that never ran is discarded): delivers the
+  // rest and stops the timer; later deliveries find nothing.
   void Close();
 
  private:
   // A main thread that falls this far behind makes the worker wait: memory stays bounded.
   static constexpr std::size_t kMostWaiting = 4096;
+  static constexpr std::chrono::milliseconds kDeliveryInterval{50};
 
   TKeepFileItem* job_;
   std::mutex mutex_;  // guards the three below, and keeps file order and delivery order one
   std::vector<TLogRecord> waiting_;
-  bool delivery_posted_ = false;
   bool closed_ = false;
+  std::optional<MainLoop::TimerId> timer_;  // main thread only
   bool delivering_ = false;  // main thread only
 };
 

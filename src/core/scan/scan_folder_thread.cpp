@@ -34,14 +34,19 @@ TScanFolderThread::TScanFolderThread(TKeepFileItem& data)
       FSettings(RuntimeSettings()),
       FPriority(data.Priority()),
       FExit(std::make_shared<TWorkerExit>()),
-      FRecords(std::make_shared<TRecordHandOver>(data)) {
+      FRecords(TRecordHandOver::Create(data)) {
   Trace("Create");
 }
 
 TScanFolderThread::~TScanFolderThread() {
   Trace("Destroy");
-  // Only the worker's own thread gets here with a running thread: it is ending itself.
-  if (FThread.joinable()) FThread.detach();
+  // Only the worker's own thread gets here with a running thread: it is ending itself, and its
+  // records were closed on the main thread. A worker that never ran is discarded there.
+  if (FThread.joinable()) {
+    FThread.detach();
+  } else {
+    FRecords->Close();
+  }
 }
 
 void TScanFolderThread::Trace(const std::string& operation) const {
