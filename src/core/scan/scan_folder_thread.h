@@ -21,6 +21,7 @@
 #include "core/jobs/job_types.h"
 #include "core/logs/log_record.h"
 #include "core/scan/scan_counters.h"
+#include "core/scan/target_folder.h"
 #include "core/settings/settings.h"
 #include "platform/fs/folder_handle.h"
 
@@ -72,6 +73,8 @@ class TScanFolderThread {
   bool DidIt = true;               // false while Execute does its work
   // The message of this worker's last failed file operation or packing step.
   TLastErrorText LastErrorText;
+  // Where moved and copied files go, kept open from one file to the next.
+  TTargetFolderCache TargetFolders;
   // The program's settings as they were when the run began (retries, packing).
   const Settings& RunSettings() const { return *FSettings; }
   // The folder the run walks: the work folder without trailing "/" ("" for the root).

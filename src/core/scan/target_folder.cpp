@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/scan/folder_path.h"
+#include "platform/fs/entry_ops.h"
 #include "platform/fs/folder_create.h"
 
 namespace bramble {
@@ -54,6 +55,27 @@ std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
   }
   return OpenBelow(OpenOrCreateFolder(WithoutTrailingSlashes(base)),
                    std::string_view(folder_path).substr(base.size()));
+}
+
+const FolderHandle* TTargetFolderCache::Open(const std::string& walked_folder,
+                                             const std::string& destination,
+                                             const std::string& folder_path) {
+  if (folder_ && path_ == folder_path) {
+    EntryInfo kept;
+    if (ReadFolderInfo(*folder_, kept).ok() && kept.links > 0) return &*folder_;
+  }
+  folder_ = OpenTargetFolder(walked_folder, destination, folder_path);
+  if (!folder_) {
+    path_.clear();
+    return nullptr;
+  }
+  path_ = folder_path;
+  return &*folder_;
+}
+
+void TTargetFolderCache::Forget() {
+  folder_.reset();
+  path_.clear();
 }
 
 }  // namespace bramble

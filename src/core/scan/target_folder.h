@@ -23,4 +23,23 @@ std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
                                              const std::string& destination,
                                              const std::string& folder_path);
 
+// The target folder of a run's last moved or copied file, kept open for the next files that go to
+// the same folder: opening a deep target path component by component for each file would cost
+// more than the move itself. What was opened stays the folder the files go into even if its path
+// is changed meanwhile, as with a folder opened for each file.
+class TTargetFolderCache {
+ public:
+  // OpenTargetFolder, or the folder opened last when `folder_path` is the same and that folder
+  // was not removed meanwhile (then it is made and opened anew); nothing (and errno) when it
+  // cannot be opened.
+  const FolderHandle* Open(const std::string& walked_folder, const std::string& destination,
+                           const std::string& folder_path);
+  // After a failure: the next file opens its folder anew.
+  void Forget();
+
+ private:
+  std::string path_;
+  std::optional<FolderHandle> folder_;
+};
+
 }  // namespace bramble

@@ -70,7 +70,7 @@ bool Packs(const TActionStep& step) {
 // The move or copy of one attempt, into `target_folder` once it is open. A failed packing step
 // leaves its message in the log and the file goes unpacked within the same attempt.
 TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferWords& words,
-                         std::optional<FolderHandle>& target_folder) {
+                         const FolderHandle*& target_folder) {
   const bool pack = step.job.Ziping() && Packs(step);
   step.worker.ShowScanedFile(step.file.path, pack ? words.shown_packed : words.shown);
   TTransferResult result;
@@ -86,7 +86,7 @@ TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferW
   }
   const TTargetPath place = SplitTarget(step.target);
   target_folder =
-      OpenTargetFolder(step.worker.WalkedFolder(), step.job.Destination(), place.folder);
+      step.worker.TargetFolders.Open(step.worker.WalkedFolder(), step.job.Destination(), place.folder);
   if (!target_folder) {
     result.status = Refuse(step, FileResult::FromError(errno));
     return result;
@@ -102,6 +102,8 @@ TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferW
     result =
         call(step.source, target, place.name, options, step.settings, step.worker.LastErrorText);
   }
+  // The folder may be what failed (removed meanwhile): the next attempt opens it anew.
+  if (!result.ok()) step.worker.TargetFolders.Forget();
   return result;
 }
 
@@ -135,7 +137,7 @@ void TouchTarget(const FolderHandle& folder, const std::string& target, TKeepFil
 }  // namespace
 
 TAttempt MoveAttempt(TActionStep& step) {
-  std::optional<FolderHandle> folder;
+  const FolderHandle* folder = nullptr;
   const TTransferResult result = Transfer(step, MoveFileInto, kMoveWords, folder);
   if (!result.ok()) return TAttempt::kFailed;
   ++step.worker.Counters().FCountMove;
@@ -147,7 +149,7 @@ TAttempt MoveAttempt(TActionStep& step) {
 }
 
 TAttempt CopyAttempt(TActionStep& step) {
-  std::optional<FolderHandle> folder;
+  const FolderHandle* folder = nullptr;
   const TTransferResult result = Transfer(step, CopyFileInto, kCopyWords, folder);
   if (!result.ok()) return TAttempt::kFailed;
   ++step.worker.Counters().FCountCopy;

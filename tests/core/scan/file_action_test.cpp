@@ -303,6 +303,27 @@ TEST_F(FileActionRunTest, ATargetFolderThatCannotBeCreatedFailsLikeTheMoveOrCopy
   }
 }
 
+// The target folder stays open from one file to the next; one removed in between is made again.
+TEST_F(FileActionRunTest, ATargetFolderRemovedBetweenTwoFilesIsMadeAgain) {
+  const std::string first = File("sub/a.txt", kOld, "first");
+  const std::string second = File("sub/b.txt", kOld, "second");
+  job.SetIncludeSubFolders(true);
+  int moving = 0;
+  on_shown = [&](const std::string& text) {
+    if (!text.ends_with(" - Moving") || ++moving != 2) return;
+    const std::string moved = text.starts_with(first) ? second : first;
+    ::unlink((dest + "/sub/" + moved.substr(moved.rfind('/') + 1)).c_str());
+    ::rmdir((dest + "/sub").c_str());
+  };
+  RunAction(TKeepFileAction::afMove);
+  EXPECT_EQ(moving, 2);
+  EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                          [](const std::string& r) { return r.starts_with("Moved\t"); }),
+            2);
+  const std::string left = Exists(dest + "/sub/a.txt") ? "a.txt" : "b.txt";
+  EXPECT_EQ(ListNames(dest + "/sub"), std::vector<std::string>{left});
+}
+
 TEST_F(FileActionRunTest, WithoutADestinationNothingIsMovedAnywhere) {
   const std::string name = "orphan-" + std::to_string(::getpid()) + ".txt";
   const std::string old = File(name, kOld);
