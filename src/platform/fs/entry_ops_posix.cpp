@@ -103,11 +103,7 @@ bool EntryExists(const FolderHandle& folder, const std::string& name) {
 
 bool IsSameEntry(const FolderHandle& folder_a, const std::string& name_a,
                  const FolderHandle& folder_b, const std::string& name_b) {
-  if (name_a != name_b) return false;
-  struct stat a {};
-  struct stat b {};
-  return ::fstat(folder_a.fd(), &a) == 0 && ::fstat(folder_b.fd(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return name_a == name_b && folder_a.SameFolder(folder_b);
 }
 
 std::string EntryPath(const FolderHandle& folder, const std::string& name) {

@@ -37,8 +37,18 @@ class FolderHandle {
   bool valid() const { return fd_ >= 0; }
 
  private:
+  struct Identity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+  };
+
   explicit FolderHandle(int fd) : fd_(fd) {}
+  // Looked up once: an open folder stays the folder it is, and a move compares its two folders
+  // for every file. A handle belongs to one thread at a time, like the walk that uses it.
+  std::optional<Identity> FolderIdentity() const;
+
   int fd_ = -1;
+  mutable std::optional<Identity> identity_;
 };
 
 }  // namespace bramble

@@ -12,12 +12,14 @@ FolderHandle::~FolderHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), identity_(std::exchange(other.identity_, std::nullopt)) {}
 
 FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    identity_ = std::exchange(other.identity_, std::nullopt);
   }
   return *this;
 }
@@ -34,11 +36,18 @@ std::optional<FolderHandle> FolderHandle::OpenChild(const std::string& name) con
   return FolderHandle(fd);
 }
 
+std::optional<FolderHandle::Identity> FolderHandle::FolderIdentity() const {
+  if (identity_) return identity_;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return std::nullopt;
+  identity_ = Identity{info.st_dev, info.st_ino};
+  return identity_;
+}
+
 bool FolderHandle::SameFolder(const FolderHandle& other) const {
-  struct stat mine {};
-  struct stat theirs {};
-  return ::fstat(fd_, &mine) == 0 && ::fstat(other.fd_, &theirs) == 0 &&
-         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  const auto mine = FolderIdentity();
+  const auto theirs = other.FolderIdentity();
+  return mine && theirs && mine->device == theirs->device && mine->inode == theirs->inode;
 }
 
 }  // namespace bramble
