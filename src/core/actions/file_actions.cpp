@@ -269,7 +269,7 @@ void SetSameFileHookForTesting(std::function<void()> hook) {
 
 FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,
                          TLastErrorText& last_error) {
-  const FileResult deleted = DeleteEntry(source.folder, source.name, clear_read_only);
+  const FileResult deleted = DeleteEntry(source.folder, source.name, clear_read_only, source.known);
   if (!deleted.ok()) last_error.Set(deleted);
   return deleted;
 }

@@ -11,6 +11,7 @@
 #include "core/jobs/job_types.h"
 #include "core/naming/archivator_item.h"
 #include "core/settings/settings.h"
+#include "platform/fs/entry_ops.h"
 #include "platform/fs/file_result.h"
 #include "platform/fs/folder_handle.h"
 
@@ -21,6 +22,9 @@ struct TActionFile {
   const FolderHandle& folder;
   std::string name;
   std::string path;  // its full path, as records name it
+  // What the run read of the file moments before (a delete need not read it again); nothing:
+  // read it now.
+  const EntryInfo* known = nullptr;
 };
 
 struct TTransferOptions {

@@ -37,8 +37,10 @@ using TRemoval = FileResult (*)(const TActionFile&, bool, TLastErrorText&);
 
 TAttempt RemovalAttempt(TActionStep& step, int word, TRemoval remove, std::string_view record) {
   step.worker.ShowScanedFile(step.file.path, word);
-  if (!remove(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText).ok())
-    return TAttempt::kFailed;
+  const FileResult removed = remove(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText);
+  // What the examination read is fresh for the first attempt only.
+  step.source.known = nullptr;
+  if (!removed.ok()) return TAttempt::kFailed;
   RecordRemoval(step, record);
   return TAttempt::kDone;
 }
@@ -95,7 +97,7 @@ void PrepareFileAction(TScanFolderThread& worker, const TFoundFile& file) {
                    job,
                    worker.RunSettings(),
                    file,
-                   {file.folder, file.name, file.path},
+                   {file.folder, file.name, file.path, &file.info},
                    static_cast<std::int64_t>(file.info.size),
                    {}};
   switch (job.DoIt()) {

@@ -62,7 +62,9 @@ std::string FolderPath(const FolderHandle& folder);
 // Removes a file or a link (never a folder). Read-only means the owner may not write: such an
 // entry is refused with EACCES unless `clear_read_only`, which first gives the owner write
 // permission, as the file housekeeping promises to leave read-only files alone unless asked.
-FileResult DeleteEntry(const FolderHandle& folder, const std::string& name, bool clear_read_only);
+// `known`, when given, is what the caller read of the entry just before; else it is read here.
+FileResult DeleteEntry(const FolderHandle& folder, const std::string& name, bool clear_read_only,
+                       const EntryInfo* known = nullptr);
 
 // Renames within one file system. Without `replace` an existing target is never overwritten
 // (EEXIST); where the file system cannot promise that atomically a hard link is made instead.

@@ -119,9 +119,15 @@ std::string FolderPath(const FolderHandle& folder) {
   return path;
 }
 
-FileResult DeleteEntry(const FolderHandle& folder, const std::string& name, bool clear_read_only) {
+FileResult DeleteEntry(const FolderHandle& folder, const std::string& name, bool clear_read_only,
+                       const EntryInfo* known) {
   EntryInfo info;
-  if (auto read = ReadEntryInfo(folder, name, info); !read.ok()) return read;
+  if (known) {
+    if (auto refused = RefuseName(name); !refused.ok()) return refused;
+    info = *known;
+  } else if (auto read = ReadEntryInfo(folder, name, info); !read.ok()) {
+    return read;
+  }
   if (info.kind == EntryKind::kFolder) return FileResult::FromError(EISDIR);
   if (info.kind == EntryKind::kFile && !(info.mode & S_IWUSR)) {
     if (!clear_read_only) return FileResult::FromError(EACCES);
