@@ -111,7 +111,21 @@ int RestartEditor() {
 
 }  // namespace
 
+int Usage() {
+  std::cout << "Usage: bramblesvc [COMMAND]\n"
+               "  (none)          run as the service (the service manager starts it so)\n"
+               "  /install        register the service (administrators only)\n"
+               "  /uninstall      stop it and remove the registration\n"
+               "  /start, /stop   start or stop the registered service\n"
+               "  /restarteditor  start the desktop program again once it has closed\n";
+  return 0;
+}
+
 std::optional<int> RunServiceCommand(const std::string& command) {
+  if (command.empty()) return std::nullopt;
+  if (command == "/?" || command == "/help" || command == "-h" || command == "--help") {
+    return Usage();
+  }
   if (command == "/restarteditor") return RestartEditor();
   if (command == "/install") return Install();
   if (command == "/uninstall") return Uninstall();
@@ -121,7 +135,8 @@ std::optional<int> RunServiceCommand(const std::string& command) {
   if (command == "/stop") {
     return Control(ServiceSettings())->Stop(kServiceName) ? 0 : Fail("the service did not stop");
   }
-  return std::nullopt;
+  Fail("unknown command \"" + command + "\" (bramblesvc /? lists the commands)");
+  return 2;
 }
 
 }  // namespace bramble

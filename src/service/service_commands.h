@@ -8,7 +8,8 @@
 namespace bramble {
 
 // The exit code of the tool command `command` (already lower-cased), or nothing when `command` is
-// not one: then the program runs as the service.
+// empty: then the program runs as the service. "/?", "/help", "-h" and "--help" print the usage;
+// any other word is refused (exit 2) instead of starting a second service by mistake.
 std::optional<int> RunServiceCommand(const std::string& command);
 
 }  // namespace bramble

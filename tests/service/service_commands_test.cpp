@@ -84,6 +84,15 @@ TEST_F(ServiceCommandsTest, AUserWithoutAdministratorRightsAndNoTerminalInstalls
   EXPECT_FALSE(Registered());
 }
 
+TEST_F(ServiceCommandsTest, HelpIsPrintedAndAnUnknownCommandStartsNoService) {
+  EXPECT_EQ(ExitCode(RunTool({"/?"})), 0);
+  EXPECT_NE(ToolOutput().find("/install"), std::string::npos) << ToolOutput();
+  EXPECT_EQ(ExitCode(RunTool({"--help"})), 0);
+  EXPECT_EQ(ExitCode(RunTool({"/strat"})), 2);
+  EXPECT_NE(ToolOutput().find("unknown command \"/strat\""), std::string::npos) << ToolOutput();
+  EXPECT_EQ(ReadServiceMark(kServiceName).state, ServiceMark::State::kNone);
+}
+
 TEST_F(ServiceCommandsTest, RestartingTheEditorWaitsUntilTheDesktopProgramHasClosed) {
   auto desktop = NamedLock::TryAcquire(kDesktopInstanceLock);
   ASSERT_TRUE(desktop.has_value());
