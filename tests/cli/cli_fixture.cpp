@@ -27,6 +27,17 @@ CliFixture::~CliFixture() {
   ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+TDateTime At(int year, int month, int day, int hour, int minute, int second) {
+  LocalDateTime local;
+  local.year = year;
+  local.month = month;
+  local.day = day;
+  local.hour = hour;
+  local.minute = minute;
+  local.second = second;
+  return EncodeDateTime(local);
+}
+
 Lines SplitLines(const std::string& text) {
   Lines lines;
   std::istringstream in(text);

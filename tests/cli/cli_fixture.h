@@ -10,6 +10,7 @@
 
 #include "core/jobs/job_list_file.h"
 #include "core/jobs/keep_file_item.h"
+#include "core/time/date_time.h"
 #include "support/temp_dir.h"
 
 namespace bramble::testing {
@@ -21,6 +22,8 @@ struct CliResult {
 };
 
 using Lines = std::vector<std::string>;
+// A local moment as the job records keep it.
+TDateTime At(int year, int month, int day, int hour, int minute, int second = 0);
 Lines SplitLines(const std::string& text);
 bool HasLine(const std::string& text, const std::string& line);
 

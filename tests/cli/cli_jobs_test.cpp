@@ -18,16 +18,6 @@
 namespace bramble::testing {
 namespace {
 
-TDateTime At(int year, int month, int day, int hour, int minute) {
-  LocalDateTime local;
-  local.year = year;
-  local.month = month;
-  local.day = day;
-  local.hour = hour;
-  local.minute = minute;
-  return EncodeDateTime(local);
-}
-
 class CliJobsTest : public CliFixture {};
 
 TEST_F(CliJobsTest, ListAndShowReadOldAndNewVersions) {

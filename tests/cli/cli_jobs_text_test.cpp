@@ -66,17 +66,6 @@ std::unique_ptr<TKeepFileItem> JobWithEveryField(const std::string& folder, cons
   return job;
 }
 
-TDateTime At(int year, int month, int day, int hour, int minute, int second) {
-  LocalDateTime local;
-  local.year = year;
-  local.month = month;
-  local.day = day;
-  local.hour = hour;
-  local.minute = minute;
-  local.second = second;
-  return EncodeDateTime(local);
-}
-
 std::string Document(const std::string& jobs) {
   return R"({"format": "bramble-jobs", "version": 1, "jobs": [)" + jobs + "]}";
 }
