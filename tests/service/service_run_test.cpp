@@ -31,6 +31,7 @@ class ServiceRunTest : public ServiceFixture {
 };
 
 TEST_F(ServiceRunTest, RunsAJobThatIsDueAndContinuesFromItsLastRunAfterARestart) {
+  WriteSettings({"MetricsFile=" + dir / "bramble.prom"});
   OldFile("work/a.txt");
   OldFile("work/b.txt");
   dir.WriteFile("work/young.txt", "new");
@@ -42,7 +43,14 @@ TEST_F(ServiceRunTest, RunsAJobThatIsDueAndContinuesFromItsLastRunAfterARestart)
   ASSERT_GT(service, 0);
   ASSERT_TRUE(WaitFor([&] { return Exists(archive + "/a.txt") && Exists(archive + "/b.txt"); }))
       << ProgramOutput();
-  ASSERT_TRUE(WaitFor([&] { return JobLogs().find("Thread Finished.") != std::string::npos; }));
+  // The last record is in the log before the job is idle again; a stop in between would save the
+  // job as running (and start it again at the next start). The metrics file is written once the
+  // job is idle.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string metrics = Exists(dir / "bramble.prom") ? dir.ReadFile("bramble.prom") : "";
+    return metrics.find("result=\"finished\"} 1\n") != std::string::npos &&
+           metrics.find("bramble_jobs_running 0\n") != std::string::npos;
+  })) << ProgramOutput();
   const int status = StopForeground(service);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ProgramOutput();
 
