@@ -122,7 +122,7 @@ std::vector<JobField> MakeFields() {
   fields.push_back(Text("FileMask", &Item::FileMask, &Item::SetFileMask));
   fields.push_back(
       Choice("DoIt", &Item::DoIt, &Item::SetDoIt,
-             {"afMove", "afCopy", "afDelete", "afRecycleBin", "afMakeArchive", "afReport"}));
+             {kKeepFileActionNames.begin(), kKeepFileActionNames.end()}));
   fields.push_back(Number<std::int32_t>("KeepDate", &Item::KeepDate, &Item::SetKeepDate));
   fields.push_back(
       Choice("FileDate", &Item::FileDate, &Item::SetFileDate,

@@ -1,7 +1,9 @@
 #pragma once
 // The small value types of a cleaning job, with the codes they have in the job-list file.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace bramble {
 
@@ -13,6 +15,13 @@ enum class TKeepFileAction : std::uint8_t {
   afMakeArchive = 4,
   afReport = 5,
 };
+
+// The actions by their names as the jobs' settings know them, in code order.
+inline constexpr std::array<std::string_view, 6> kKeepFileActionNames{
+    "afMove", "afCopy", "afDelete", "afRecycleBin", "afMakeArchive", "afReport"};
+inline std::string_view KeepFileActionName(TKeepFileAction action) {
+  return kKeepFileActionNames[static_cast<std::size_t>(action)];
+}
 
 // Which time stamp of a file is its age.
 enum class TFileTimeType : std::uint8_t {

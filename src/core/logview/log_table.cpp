@@ -39,7 +39,7 @@ std::string LogRowFile(const TLogRow& row) {
       return row[lcFile];
     case TLogRowKind::Restorable: {
       const std::string& destination = row[lcDestination];
-      return destination.size() > kToFilePrefix.size() ? destination.substr(kToFilePrefix.size())
+      return destination.size() > kToFile.size() ? destination.substr(kToFile.size())
                                                        : std::string();
     }
     case TLogRowKind::Information:

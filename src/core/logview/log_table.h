@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/scan/log_record.h"
+
 namespace bramble {
 
 enum TLogColumn : std::size_t {
@@ -29,7 +31,6 @@ inline constexpr std::string_view kMarkGone = "-";
 inline constexpr std::string_view kMarkWarning = "^";
 inline constexpr std::string_view kMarkReadError = "#";
 inline constexpr std::string_view kWarningAction = "Warning";
-inline constexpr std::string_view kToFilePrefix = "to file ";
 
 struct TLogRow {
   std::array<std::string, kLogColumnCount> Cells;

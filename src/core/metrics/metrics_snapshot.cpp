@@ -10,29 +10,11 @@
 
 namespace bramble {
 
-std::string DoItName(TKeepFileAction action) {
-  switch (action) {
-    case TKeepFileAction::afMove:
-      return "afMove";
-    case TKeepFileAction::afCopy:
-      return "afCopy";
-    case TKeepFileAction::afDelete:
-      return "afDelete";
-    case TKeepFileAction::afRecycleBin:
-      return "afRecycleBin";
-    case TKeepFileAction::afMakeArchive:
-      return "afMakeArchive";
-    case TKeepFileAction::afReport:
-      return "afReport";
-  }
-  return "afMove";
-}
-
 std::optional<TJobLabels> JobLabelsOf(TKeepFiles& manager, const TKeepFileItem& job) {
   int index = 0;
   for (const auto& item : manager.Items()) {
     ++index;
-    if (item.get() == &job) return TJobLabels{index, job.StartFolder(), DoItName(job.DoIt())};
+    if (item.get() == &job) return TJobLabels{index, job.StartFolder(), std::string(KeepFileActionName(job.DoIt()))};
   }
   return std::nullopt;
 }

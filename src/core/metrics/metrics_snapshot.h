@@ -29,9 +29,6 @@ struct TMetricsSnapshot {
   std::string Version;
 };
 
-// The DoIt name of an action, as the job-list tools write it: "afMove", "afCopy", ...
-std::string DoItName(TKeepFileAction action);
-
 // The labels of `job` in `manager`'s list; nothing when the job is not (or no longer) in it.
 std::optional<TJobLabels> JobLabelsOf(TKeepFiles& manager, const TKeepFileItem& job);
 

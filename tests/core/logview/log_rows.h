@@ -29,7 +29,7 @@ inline TLogRow RowOf(const std::string& action, const std::string& file,
   TLogRow row;
   row[lcAction] = action;
   row[lcFile] = file;
-  if (!stored.empty()) row[lcDestination] = std::string(kToFilePrefix) + stored;
+  if (!stored.empty()) row[lcDestination] = std::string(kToFile) + stored;
   return row;
 }
 
