@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <exception>
+#include <utility>
 
 #include "core/control/process_main_loop.h"
 #include "core/jobs/keep_file_item.h"
@@ -45,15 +46,19 @@ std::shared_ptr<TRecordHandOver> TRecordHandOver::Create(TKeepFileItem& job) {
   return hand_over;
 }
 
-void TRecordHandOver::Add(const TLogRecord& record) {
+void TRecordHandOver::Add(TLogRecord record) {
   const bool main = OnMainThread();
   bool wait = false;
   {
     std::lock_guard lock(mutex_);
     // Written under the lock: the file gets the records in the order the observers will.
-    job_->WriteLogRecord(record);
+    const bool write_now = closed_ || !write_with_delivery_;
+    if (write_now) {
+      std::lock_guard file_lock(file_mutex_);
+      job_->WriteLogRecord(record);
+    }
     if (closed_) return;
-    waiting_.push_back(record);
+    waiting_.push_back({std::move(record), write_now});
     wait = !main && (waiting_.size() >= kMostWaiting || g_records_awaited.load());
   }
   if (main) {
@@ -66,25 +71,45 @@ void TRecordHandOver::Add(const TLogRecord& record) {
   }
 }
 
+void TRecordHandOver::WriteWithDelivery() {
+  std::lock_guard lock(mutex_);
+  write_with_delivery_ = true;
+}
+
+void TRecordHandOver::WriteUnwritten(const std::vector<TWaiting>& batch) {
+  for (const TWaiting& waiting : batch) {
+    if (waiting.written) continue;
+    try {
+      job_->WriteLogRecord(waiting.record);
+    } catch (...) {
+      TraceLostRecord(waiting.record);
+    }
+  }
+}
+
 void TRecordHandOver::Deliver() {
   // An observer that makes a record of its own (a stop) finds the delivery going on: the loop
   // below tells it after the records that came before it.
   if (delivering_) return;
   delivering_ = true;
   for (;;) {
-    std::vector<TLogRecord> batch;
+    std::vector<TWaiting> batch;
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       if (closed_) break;
       batch.swap(waiting_);
+      if (batch.empty()) break;
+      // The file lock is taken before the batch can fall behind a record written at once.
+      std::lock_guard file_lock(file_mutex_);
+      lock.unlock();
+      WriteUnwritten(batch);
     }
-    if (batch.empty()) break;
-    for (const TLogRecord& record : batch) {
+    for (const TWaiting& waiting : batch) {
       // An observer that throws loses only its record.
       try {
-        job_->LogAdding(record);
+        job_->LogAdding(waiting.record);
       } catch (...) {
-        TraceLostRecord(record);
+        TraceLostRecord(waiting.record);
       }
     }
   }
@@ -99,6 +124,9 @@ void TRecordHandOver::Close() {
   }
   std::lock_guard lock(mutex_);
   closed_ = true;
+  // Only a delivery from inside an observer can have left records: they still belong in the file.
+  std::lock_guard file_lock(file_mutex_);
+  WriteUnwritten(waiting_);
   waiting_.clear();
 }
 

@@ -3,7 +3,8 @@
 // on the thread it arises on, so that it is in the file before the worker acts on the next file;
 // the job's observers (OnAddLog) get the same records on the main thread, in the same order, in
 // batches a main-loop timer collects twenty times a second, so that neither thread waits for or
-// wakes the other for each record.
+// wakes the other for each record. A run that acts on nothing more (a report) may leave the
+// writing to the main thread too: the file then gets each batch just before its observers do.
 
 #include <chrono>
 #include <cstddef>
@@ -33,7 +34,10 @@ class TRecordHandOver : public std::enable_shared_from_this<TRecordHandOver> {
 
   // Any thread. From the main thread the observers get the record before Add returns (unless
   // they are being told already: then right after the record they are being told).
-  void Add(const TLogRecord& record);
+  void Add(TLogRecord record);
+  // From now on the records go to the file on the main thread, with their delivery. Only for the
+  // part of a run that acts on no file or folder any more: nothing then waits for the file.
+  void WriteWithDelivery();
   // Main thread: tells the observers every record still waiting.
   void Deliver();
   // Main thread, once the run is over (or a worker that never ran is discarded): delivers the
@@ -45,10 +49,21 @@ class TRecordHandOver : public std::enable_shared_from_this<TRecordHandOver> {
   static constexpr std::size_t kMostWaiting = 4096;
   static constexpr std::chrono::milliseconds kDeliveryInterval{50};
 
+  struct TWaiting {
+    TLogRecord record;
+    bool written = false;  // in the file already
+  };
+
+  void WriteUnwritten(const std::vector<TWaiting>& batch);
+
   TKeepFileItem* job_;
-  std::mutex mutex_;  // guards the three below, and keeps file order and delivery order one
-  std::vector<TLogRecord> waiting_;
+  std::mutex mutex_;  // guards the four below, and keeps file order and delivery order one
+  std::vector<TWaiting> waiting_;
   bool closed_ = false;
+  bool write_with_delivery_ = false;
+  // Held while records go to the file, taken after mutex_: a batch the main thread writes and a
+  // record written at once never change places.
+  std::mutex file_mutex_;
   std::optional<MainLoop::TimerId> timer_;  // main thread only
   bool delivering_ = false;  // main thread only
 };

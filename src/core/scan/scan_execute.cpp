@@ -11,6 +11,7 @@
 #include "core/scan/folder_walk.h"
 #include "core/scan/help_file.h"
 #include "core/scan/log_record.h"
+#include "core/scan/record_hand_over.h"
 #include "core/scan/recreated_folder.h"
 #include "core/scan/run_event.h"
 #include "core/scan/scan_folder_thread.h"
@@ -61,6 +62,8 @@ void TScanFolderThread::DoWork() {
   if (FOptions.RecreateEmptyFolders()) RecreateFolders(*work_folder);
   if (FOptions.CreateHelpFile()) RecreateHelpFile(*work_folder, true);
   TotalFileSize = 0;
+  // Nothing waits for the job log from here on when the walk acts on nothing.
+  if (WalkActsOnNothing(FOptions)) FRecords->WriteWithDelivery();
   TFolderWalk walk(*this);
   if (!FOptions.PurgeIfAllOld()) {
     walk.Run(*work_folder, FWalkedFolder, false);

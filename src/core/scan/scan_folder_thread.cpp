@@ -151,9 +151,9 @@ void TScanFolderThread::EndOfRun() {
   exit->Signal();
 }
 
-void TScanFolderThread::WriteLog(const TLogRecord& record) {
+void TScanFolderThread::WriteLog(TLogRecord record) {
   try {
-    FRecords->Add(record);
+    FRecords->Add(std::move(record));
   } catch (...) {
     TraceEscaped("WriteLog");
   }

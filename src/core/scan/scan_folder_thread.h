@@ -86,7 +86,7 @@ class TScanFolderThread {
   bool WaitUnlessTerminated(std::chrono::milliseconds pause);
   // Writes `record` to the job log at once and hands it on to the job's OnAddLog on the main
   // thread (see TRecordHandOver). A handler that throws loses only its record.
-  void WriteLog(const TLogRecord& record);
+  void WriteLog(TLogRecord record);
   // The progress line to the job's OnStatistic. Shown at most ten times a second (no eye follows
   // faster, and the text costs more than listing an entry) unless `now`.
   void ShowProgress(bool now = false);
