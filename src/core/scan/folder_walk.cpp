@@ -30,23 +30,20 @@ bool IsDotEntry(const std::string& name) {
 
 }  // namespace
 
+bool WalkActsOnNothing(const TKeepFileItem& job) {
+  return job.DoIt() == TKeepFileAction::afReport && !job.DeleteEmptyFolders();
+}
+
 TFolderWalk::TFolderWalk(TScanFolderThread& worker)
     : worker_(worker),
       job_(worker.Options()),
       destination_(FolderNotToWalk(job_.Destination())),
-      os_folder_(FolderHandle::OpenTrusted(GetWindowsFolder())) {}
+      os_folder_(FolderHandle::OpenTrusted(GetWindowsFolder())),
+      acts_on_nothing_(WalkActsOnNothing(job_)) {}
 
 void TFolderWalk::Run(const FolderHandle& work_folder, const std::string& path, bool check_mode) {
   check_mode_ = check_mode;
   if (Enters(path, 0)) WalkOpened(work_folder, path, 0);
-}
-
-void TFolderWalk::ScanDir(const FolderHandle& parent, const std::string& name,
-                          const std::string& path, int depth) {
-  if (!Enters(path, depth)) return;
-  const auto folder = parent.OpenChild(name);
-  if (!folder) return;  // a folder that cannot be listed is passed over
-  WalkOpened(*folder, path, depth);
 }
 
 bool TFolderWalk::Enters(const std::string& path, int depth) {
@@ -101,14 +98,19 @@ void TFolderWalk::VisitFolder(const FolderHandle& parent, const std::string& nam
     LogIf(job_.AddIgnoredFilesToLog(), kRecordIgnored, test_path);
     return;
   }
-  EntryInfo before;
-  const bool known = ReadEntryInfo(parent, name, before).ok();
   if (flags.included && !flags.ignored) {
     LogIf(job_.AddIncludedFilesToLog(), kRecordIncluded, test_path);
   }
-  if (!flags.ignored) ScanDir(parent, name, entry_path, depth + 1);
+  std::optional<FolderHandle> folder;
+  if (!flags.ignored && Enters(entry_path, depth + 1)) folder = parent.OpenChild(name);
+  // Listing and emptying the folder change its times; the user's view of it should not change.
+  // A walk that acts on nothing leaves them as they were where it lists without touching them.
+  const bool untouched = acts_on_nothing_ && (!folder || folder->ListingKeepsAccessTime());
+  EntryInfo before;
+  const bool known = !untouched && ReadEntryInfo(parent, name, before).ok();
+  // A folder that cannot be listed is passed over.
+  if (folder) WalkOpened(*folder, entry_path, depth + 1);
   if (job_.DeleteEmptyFolders()) RemoveIfEmpty(parent, name, entry_path, test_path);
-  // Listing and emptying the folder changed its times; the user's view of it should not change.
   if (!known) return;
   if (const FileResult reset = SetEntryTimes(parent, name, before.times); !reset.ok()) {
     worker_.LastErrorText.Set(reset);

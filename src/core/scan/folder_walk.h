@@ -23,6 +23,9 @@ class TScanFolderThread;
 
 inline constexpr int kMaxFolderDepth = 256;
 
+// A walk of this job creates, moves and removes nothing: a report that removes no empty folder.
+bool WalkActsOnNothing(const TKeepFileItem& job);
+
 class TFolderWalk {
  public:
   explicit TFolderWalk(TScanFolderThread& worker);
@@ -38,8 +41,6 @@ class TFolderWalk {
     bool folder_ignored = false;
   };
 
-  void ScanDir(const FolderHandle& parent, const std::string& name, const std::string& path,
-               int depth);
   bool Enters(const std::string& path, int depth);
   void WalkOpened(const FolderHandle& folder, const std::string& path, int depth);
   bool IsSetAside(const FolderHandle& folder) const;
@@ -58,6 +59,7 @@ class TFolderWalk {
   const TKeepFileItem& job_;
   const std::optional<FolderHandle> destination_;
   const std::optional<FolderHandle> os_folder_;
+  const bool acts_on_nothing_;
   bool check_mode_ = false;
 };
 

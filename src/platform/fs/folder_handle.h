@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace bramble {
 
@@ -27,11 +28,20 @@ class FolderHandle {
   // the current folder and follows no link. Sets errno (ELOOP for a link it will not follow) and
   // gives nullopt on failure.
   static std::optional<FolderHandle> OpenTrusted(const std::string& path);
-  // Opens the subfolder `name` of this folder without following a link at `name`.
+  // Opens the subfolder `name` of this folder without following a link at `name`; with
+  // O_NOATIME where this process may (its own folder, or root), so that listing it keeps its times.
   std::optional<FolderHandle> OpenChild(const std::string& name) const;
+
+  // Listing this handle leaves the folder's access time as it was (opened with O_NOATIME).
+  bool ListingKeepsAccessTime() const { return keeps_access_time_; }
+  // For a listing about to begin: whether the descriptor was listed before, so that its offset
+  // must go back to the first entry. A handle belongs to one thread at a time.
+  bool BeginListing() const { return std::exchange(listed_, true); }
 
   // Both handles hold one folder (the same device and inode).
   bool SameFolder(const FolderHandle& other) const;
+  // Both folders lie on one file system (the same device), where a rename between them works.
+  bool SameDevice(const FolderHandle& other) const;
 
   int fd() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
@@ -42,13 +52,16 @@ class FolderHandle {
     unsigned long long inode = 0;
   };
 
-  explicit FolderHandle(int fd) : fd_(fd) {}
+  FolderHandle(int fd, bool keeps_access_time = false)
+      : fd_(fd), keeps_access_time_(keeps_access_time) {}
   // Looked up once: an open folder stays the folder it is, and a move compares its two folders
   // for every file. A handle belongs to one thread at a time, like the walk that uses it.
   std::optional<Identity> FolderIdentity() const;
 
   int fd_ = -1;
   mutable std::optional<Identity> identity_;
+  bool keeps_access_time_ = false;
+  mutable bool listed_ = false;
 };
 
 }  // namespace bramble

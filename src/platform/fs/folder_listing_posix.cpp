@@ -36,7 +36,11 @@ EntryKind KindFromStatus(const FolderHandle& folder, const std::string& name) {
 FolderListing::FolderListing(const FolderHandle& folder)
     : folder_(folder), buffer_(kBufferBytes / sizeof(std::uint64_t)) {
   // A folder descriptor that was read before starts from its first entry again.
-  if (!folder_.valid() || ::lseek(folder_.fd(), 0, SEEK_SET) < 0) ended_ = true;
+  if (!folder_.valid()) {
+    ended_ = true;
+  } else if (folder_.BeginListing() && ::lseek(folder_.fd(), 0, SEEK_SET) < 0) {
+    ended_ = true;
+  }
 }
 
 bool FolderListing::Refill() {
