@@ -48,10 +48,13 @@ TLogRecord LogRecordFromText(std::string_view line) {
 }
 
 std::u16string LogRecordToUtf16(const TLogRecord& record) {
+  std::size_t units = record.Fields.size();
+  for (const std::string& field : record.Fields) units += field.size();
   std::u16string line;
+  line.reserve(units);  // UTF-8 never has fewer bytes than UTF-16 has units
   for (std::size_t i = 0; i < record.Fields.size(); ++i) {
     if (i > 0) line += u'\t';
-    line += text::RecordFieldToUtf16(record.Fields[i]);
+    text::AppendRecordFieldUtf16(line, record.Fields[i]);
   }
   return line;
 }

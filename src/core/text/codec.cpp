@@ -71,9 +71,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-std::u16string ToUtf16(std::string_view utf8, bool escape_record_separators) {
-  std::u16string out;
-  out.reserve(utf8.size());
+void AppendUtf16(std::u16string& out, std::string_view utf8, bool escape_record_separators) {
   while (!utf8.empty()) {
     char32_t cp = 0;
     const size_t length = ValidSequenceLength(utf8, cp);
@@ -89,6 +87,12 @@ std::u16string ToUtf16(std::string_view utf8, bool escape_record_separators) {
     }
     utf8.remove_prefix(length);
   }
+}
+
+std::u16string ToUtf16(std::string_view utf8, bool escape_record_separators) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  AppendUtf16(out, utf8, escape_record_separators);
   return out;
 }
 
@@ -97,6 +101,10 @@ std::u16string ToUtf16(std::string_view utf8, bool escape_record_separators) {
 std::u16string Utf8ToUtf16(std::string_view utf8) { return ToUtf16(utf8, false); }
 
 std::u16string RecordFieldToUtf16(std::string_view utf8) { return ToUtf16(utf8, true); }
+
+void AppendRecordFieldUtf16(std::u16string& out, std::string_view utf8) {
+  AppendUtf16(out, utf8, true);
+}
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
   std::string out;

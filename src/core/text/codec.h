@@ -17,6 +17,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // A path placed into a TAB-separated record: like Utf8ToUtf16, but TAB, CR and LF also become
 // U+DC09, U+DC0D and U+DC0A so that the record keeps its fields. Utf16ToUtf8 reverses it.
 std::u16string RecordFieldToUtf16(std::string_view utf8);
+// RecordFieldToUtf16, appended to `out`.
+void AppendRecordFieldUtf16(std::u16string& out, std::string_view utf8);
 
 // Raw little-endian bytes of UTF-16 code units, without a byte-order mark.
 std::string Utf16ToLeBytes(std::u16string_view utf16);

@@ -82,17 +82,49 @@ LocalDateTime LocalNowFields() { return ToLocal(GetClock().Now()); }
 
 TDateTime LocalNow() { return EncodeDateTime(LocalNowFields()); }
 
+namespace {
+
+// `value` as exactly `digits` decimal digits (the low ones; leading zeros), as "%0Nd" gives them
+// for the values a date or time field holds. Every record is stamped: no format parsing here.
+void AppendDigits(std::string& text, int value, int digits) {
+  char buffer[8];
+  unsigned rest = value < 0 ? 0U : static_cast<unsigned>(value);
+  for (int i = digits - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  text.append(buffer, static_cast<std::size_t>(digits));
+}
+
+}  // namespace
+
 std::string FormatLogDate(const LocalDateTime& local) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", local.day, local.month, local.year);
-  return buffer;
+  if (local.year < 0 || local.year > 9999) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", local.day, local.month, local.year);
+    return buffer;
+  }
+  std::string text;
+  text.reserve(10);
+  AppendDigits(text, local.day, 2);
+  text += '.';
+  AppendDigits(text, local.month, 2);
+  text += '.';
+  AppendDigits(text, local.year, 4);
+  return text;
 }
 
 std::string FormatLogTime(const LocalDateTime& local) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", local.hour, local.minute,
-                local.second, local.millisecond);
-  return buffer;
+  std::string text;
+  text.reserve(12);
+  AppendDigits(text, local.hour, 2);
+  text += ':';
+  AppendDigits(text, local.minute, 2);
+  text += ':';
+  AppendDigits(text, local.second, 2);
+  text += '.';
+  AppendDigits(text, local.millisecond, 3);
+  return text;
 }
 
 }  // namespace bramble
