@@ -150,9 +150,17 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
   if (!IsPlainEntryName(target_name))
     return Fail(result, FileResult::FromError(EINVAL), last_error);
   EntryInfo info;
-  if (auto read = ReadEntryInfo(source.folder, source.name, info); !read.ok())
+  if (source.known != nullptr) {
+    info = *source.known;
+  } else if (auto read = ReadEntryInfo(source.folder, source.name, info); !read.ok()) {
     return Fail(result, read, last_error);
-  if (options.ignore_read_only) ClearReadOnly(EntryPath(source.folder, source.name));
+  }
+  // What was read of the source stays true for the rename unless read-only bits are cleared.
+  const EntryInfo* known = source.known;
+  if (options.ignore_read_only) {
+    ClearReadOnly(EntryPath(source.folder, source.name));
+    known = nullptr;
+  }
   // A link is moved or copied as itself; there is nothing in it to pack.
   const bool pack =
       options.pack && info.kind == EntryKind::kFile && !IsDontZipFile(settings, source.name);
@@ -161,6 +169,18 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
                 last_error);
 
   std::string name = target_name;
+  // A plain move within one file system tries the planned name first: the rename itself refuses
+  // a name that is taken, and only then is a free one looked for.
+  if (kind == TPackFor::kMove && !pack && !options.rewrite &&
+      source.folder.SameDevice(target.folder)) {
+    const FileResult moved = MoveEntry(source.folder, source.name, target.folder, name, false, known);
+    if (moved.ok()) {
+      if (options.ignore_read_only) RestoreReadOnly(target.folder, name, info.mode);
+      return result;
+    }
+    if (moved.error != EEXIST) return Fail(result, moved, last_error);
+    known = nullptr;
+  }
   if (!options.rewrite) {
     const std::string extension = pack ? ArchiveExtension(settings) : std::string();
     const TFreeName free = FindFreeName(source.folder, source.name, target.folder, name, extension);
@@ -178,7 +198,7 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
   } else {
     const FileResult done =
         kind == TPackFor::kMove
-            ? MoveEntry(source.folder, source.name, target.folder, name, options.rewrite)
+            ? MoveEntry(source.folder, source.name, target.folder, name, options.rewrite, known)
             : CopyEntry(source.folder, source.name, target.folder, name, options.rewrite);
     if (!done.ok()) return Fail(result, done, last_error);
     if (options.ignore_read_only) RestoreReadOnly(target.folder, name, info.mode);

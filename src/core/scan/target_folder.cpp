@@ -27,6 +27,21 @@ std::optional<FolderHandle> OpenBelow(std::optional<FolderHandle> folder, std::s
   return folder;
 }
 
+// The part of `folder_path` the user chose: the walked folder or the destination where it lies
+// below them, else all of it.
+std::string TargetBase(const std::string& walked_folder, const std::string& destination,
+                       const std::string& folder_path) {
+  if (IsAtOrBelow(folder_path, walked_folder)) return walked_folder;
+  const std::string chosen = WithoutTrailingSlashes(destination);
+  if (!destination.empty() && IsAtOrBelow(folder_path, chosen)) return chosen;
+  return folder_path;
+}
+
+bool StillThere(const FolderHandle& folder) {
+  EntryInfo kept;
+  return ReadFolderInfo(folder, kept).ok() && kept.links > 0;
+}
+
 }  // namespace
 
 std::optional<FolderHandle> OpenOrCreateFolder(const std::string& path) {
@@ -46,13 +61,7 @@ std::optional<FolderHandle> OpenOrCreateFolder(const std::string& path) {
 std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
                                              const std::string& destination,
                                              const std::string& folder_path) {
-  const std::string chosen = WithoutTrailingSlashes(destination);
-  std::string base = folder_path;
-  if (IsAtOrBelow(folder_path, walked_folder)) {
-    base = walked_folder;
-  } else if (!destination.empty() && IsAtOrBelow(folder_path, chosen)) {
-    base = chosen;
-  }
+  const std::string base = TargetBase(walked_folder, destination, folder_path);
   return OpenBelow(OpenOrCreateFolder(WithoutTrailingSlashes(base)),
                    std::string_view(folder_path).substr(base.size()));
 }
@@ -60,22 +69,40 @@ std::optional<FolderHandle> OpenTargetFolder(const std::string& walked_folder,
 const FolderHandle* TTargetFolderCache::Open(const std::string& walked_folder,
                                              const std::string& destination,
                                              const std::string& folder_path) {
-  if (folder_ && path_ == folder_path) {
-    EntryInfo kept;
-    if (ReadFolderInfo(*folder_, kept).ok() && kept.links > 0) return &*folder_;
+  if (current_ != nullptr && path_ == folder_path && StillThere(*current_)) return current_;
+  current_ = nullptr;
+  folder_.reset();
+  path_.clear();
+  const std::string base = TargetBase(walked_folder, destination, folder_path);
+  if (!base_ || base_path_ != base || !StillThere(*base_)) {
+    base_.reset();
+    base_path_.clear();
+    base_ = OpenOrCreateFolder(WithoutTrailingSlashes(base));
+    if (!base_) return nullptr;
+    base_path_ = base;
   }
-  folder_ = OpenTargetFolder(walked_folder, destination, folder_path);
-  if (!folder_) {
-    path_.clear();
-    return nullptr;
+  const std::string_view rest = std::string_view(folder_path).substr(base.size());
+  if (rest.find_first_not_of('/') == std::string_view::npos) {
+    current_ = &*base_;
+  } else {
+    const auto slash = rest.find_first_not_of('/');
+    const auto end = rest.find('/', slash);
+    const std::string first(rest.substr(slash, end - slash));
+    folder_ = OpenBelow(OpenOrCreateChild(*base_, first),
+                        end == std::string_view::npos ? std::string_view() : rest.substr(end));
+    if (!folder_) return nullptr;
+    current_ = &*folder_;
   }
   path_ = folder_path;
-  return &*folder_;
+  return current_;
 }
 
 void TTargetFolderCache::Forget() {
+  current_ = nullptr;
   folder_.reset();
   path_.clear();
+  base_.reset();
+  base_path_.clear();
 }
 
 }  // namespace bramble

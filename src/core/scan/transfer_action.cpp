@@ -95,6 +95,8 @@ TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferW
   TTransferOptions options{step.job.IgnoreReadOnly(), step.job.RewriteExists(), pack,
                            StopRequested(step)};
   result = call(step.source, target, place.name, options, step.settings, step.worker.LastErrorText);
+  // What the examination read is fresh for the first try only.
+  step.source.known = nullptr;
   // A job stopped while its archiver ran leaves the file where it is.
   if (!result.ok() && pack && !step.worker.Terminated()) {
     WriteArchiverMessage(step, result.error_text);

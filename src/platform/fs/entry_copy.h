@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/fs/entry_ops.h"
 #include "platform/fs/file_result.h"
 #include "platform/fs/folder_handle.h"
 
@@ -25,7 +26,9 @@ FileResult CopyEntry(const FolderHandle& from, const std::string& name, const Fo
 // it is still the very file that was copied with the size and last-write time it had then. The
 // source is never lost: on any failure it stays, and a copy already in place is taken back unless
 // it holds data that no longer exists anywhere else (the source was replaced meanwhile).
+// `known`, when given, is what the caller read of the source just before; else it is read here.
+// A copy across file systems always reads it anew.
 FileResult MoveEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,
-                     const std::string& target, bool replace);
+                     const std::string& target, bool replace, const EntryInfo* known = nullptr);
 
 }  // namespace bramble

@@ -189,8 +189,13 @@ FileResult MoveAcross(const FolderHandle& from, const std::string& name, const E
 // What a copy and a move check before they start: the source as it is now, a kind they may act
 // on, a plain target name, and not the same entry twice.
 FileResult CheckTransfer(const FolderHandle& from, const std::string& name, const FolderHandle& to,
-                         const std::string& target, EntryInfo& info) {
-  if (auto read = ReadEntryInfo(from, name, info); !read.ok()) return read;
+                         const std::string& target, EntryInfo& info,
+                         const EntryInfo* known = nullptr) {
+  if (known != nullptr) {
+    info = *known;
+  } else if (auto read = ReadEntryInfo(from, name, info); !read.ok()) {
+    return read;
+  }
   if (auto refused = RefuseKind(info); !refused.ok()) return refused;
   if (!IsPlainEntryName(target)) return FileResult::FromError(EINVAL);
   if (IsSameEntry(from, name, to, target)) return SameFileRefused();
@@ -215,17 +220,26 @@ FileResult CopyEntry(const FolderHandle& from, const std::string& name, const Fo
 }
 
 FileResult MoveEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,
-                     const std::string& target, bool replace) {
+                     const std::string& target, bool replace, const EntryInfo* known) {
   EntryInfo info;
-  if (auto checked = CheckTransfer(from, name, to, target, info); !checked.ok()) return checked;
-  EntryInfo existing;
-  if (replace && ReadEntryInfo(to, target, existing).ok() && existing.SameInode(info)) {
-    // Two names of one file: a rename between them would do nothing, so the source name goes.
-    if (::unlinkat(from.fd(), name.c_str(), 0) != 0) return FileResult::FromError(errno);
-    return FileResult::Success();
+  if (auto checked = CheckTransfer(from, name, to, target, info, known); !checked.ok())
+    return checked;
+  // Most targets are new: a rename that refuses a taken name needs no look at the target first.
+  FileResult renamed = RenameEntry(from, name, to, target, false);
+  if (replace && renamed.error == EEXIST) {
+    EntryInfo existing;
+    if (ReadEntryInfo(to, target, existing).ok() && existing.SameInode(info)) {
+      // Two names of one file: a rename between them would do nothing, so the source name goes.
+      if (::unlinkat(from.fd(), name.c_str(), 0) != 0) return FileResult::FromError(errno);
+      return FileResult::Success();
+    }
+    renamed = RenameEntry(from, name, to, target, true);
   }
-  const FileResult renamed = RenameEntry(from, name, to, target, replace);
   if (renamed.error != EXDEV) return renamed;
+  // The copy compares the source with what it was when the copy began.
+  if (known != nullptr) {
+    if (auto checked = CheckTransfer(from, name, to, target, info); !checked.ok()) return checked;
+  }
   return MoveAcross(from, name, info, to, target, replace);
 }
 
