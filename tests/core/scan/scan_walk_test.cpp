@@ -126,6 +126,22 @@ TEST_F(ScanRunTest, EmptiedFoldersGoAfterTheirOwnWalkAndOthersKeepTheirTimes) {
   EXPECT_TRUE(FolderExists(work));
 }
 
+// A report lists every folder and changes none: their times stay as they were, access time too.
+TEST_F(ScanRunTest, AReportLeavesTheTimesOfTheFoldersItListed) {
+  File("listed/old.txt", kOld);
+  File("listed/inner/young.txt", kYoung);
+  SetTimes(work + "/listed/inner", kOld);
+  SetTimes(work + "/listed", kOld);
+  job.SetIncludeSubFolders(true);
+  Run();
+  EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/listed/old.txt", 3)});
+  for (const char* folder : {"/listed", "/listed/inner"}) {
+    const auto status = LinkStatus(work + folder);
+    EXPECT_EQ(status.st_mtim.tv_sec, Stamp(kOld).tv_sec) << folder;
+    EXPECT_EQ(status.st_atim.tv_sec, Stamp(kOld).tv_sec) << folder;
+  }
+}
+
 TEST_F(ScanRunTest, AllOrNothingActsOnlyWhenEveryFileIsOld) {
   File("a.txt", kOld);
   File("sub/b.txt", kOld);
