@@ -93,8 +93,8 @@ std::int64_t KillLoop::LastReported(std::int64_t before) const {
 }
 
 std::string KillLoop::Describe() const {
-  return "seed " + std::to_string(seed_) + " (BRAMBLE_CRASH_SEED), kill " +
-         std::to_string(kills_) + ", delay " + std::to_string(delay_.count()) + " us";
+  return "seed " + std::to_string(seed_) + " (BRAMBLE_CRASH_SEED), kill " + std::to_string(kills_) +
+         ", delay " + std::to_string(delay_.count()) + " us";
 }
 
 int NextRunInChild(const std::function<int()>& body) {

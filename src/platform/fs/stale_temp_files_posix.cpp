@@ -26,7 +26,8 @@ constexpr std::size_t kMostRemembered = 65536;
 bool OwnLeftover(const struct stat& entry, SystemTime stale_before) {
   if (!S_ISREG(entry.st_mode) || entry.st_nlink != 1 || entry.st_uid != ::geteuid()) return false;
   const SystemTime changed{std::chrono::duration_cast<SystemTime::duration>(
-      std::chrono::seconds(entry.st_ctim.tv_sec) + std::chrono::nanoseconds(entry.st_ctim.tv_nsec))};
+      std::chrono::seconds(entry.st_ctim.tv_sec) +
+      std::chrono::nanoseconds(entry.st_ctim.tv_nsec))};
   return changed < stale_before;
 }
 

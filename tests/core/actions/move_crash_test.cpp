@@ -72,8 +72,8 @@ struct DataFile {
 std::vector<DataFile> MakeFiles(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   std::vector<DataFile> files;
-  for (std::size_t size : {std::size_t{0}, std::size_t{4096}, std::size_t{256} << 10,
-                           std::size_t{3} << 20}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{4096}, std::size_t{256} << 10, std::size_t{3} << 20}) {
     std::string content(size, '\0');
     for (char& byte : content) byte = static_cast<char>(random());
     files.push_back({"data-" + std::to_string(size) + ".bin", std::move(content)});

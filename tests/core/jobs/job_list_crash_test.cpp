@@ -53,7 +53,8 @@ std::optional<std::int64_t> GenerationIn(const std::string& path) {
     const std::int64_t found = std::stoll(folder.substr(prefix.size()));
     if (g < 0) g = found;
     EXPECT_EQ(folder, "/gen/" + std::to_string(g) + "/" + std::to_string(i));
-    EXPECT_EQ(load.jobs[i].item->Destination(), std::string(static_cast<std::size_t>(g % 3000), 'm'));
+    EXPECT_EQ(load.jobs[i].item->Destination(),
+              std::string(static_cast<std::size_t>(g % 3000), 'm'));
   }
   EXPECT_EQ(static_cast<std::int64_t>(load.jobs.size()), 1 + g % 4) << "a list of generation " << g;
   return g;
@@ -91,10 +92,9 @@ TEST(CrashJobList, ASaveKilledAtRandomLeavesTheOldOrTheNewListWhole) {
   EXPECT_EQ(GenerationIn(path), saved + 1);
   EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"KeepFile.dat"})
       << "leftovers of killed saves stay";
-  std::cout << "[crash] job-list save: " << loop.kills() << " kills, " << saved << " saves, "
-            << leftovers_seen.size()
-            << " leftover temporary files seen, none after the next save (" << loop.Describe()
-            << ")\n";
+  std::cout << "[crash] job-list save: " << loop.kills() << " kills, " << saved - 1 << " saves, "
+            << leftovers_seen.size() << " leftover temporary files seen, none after the next save ("
+            << loop.Describe() << ")\n";
 }
 
 }  // namespace

@@ -145,8 +145,7 @@ TEST_F(CrashLogRollOver, AWriterKilledAtRandomLosesNoRecordAndDamagesNoWholeOne)
   EXPECT_FALSE(after.cut_at_end);
   std::cout << "[crash] log roll-over: " << loop.kills() << " kills, " << written
             << " records checked, " << cut_at_end << " kills cut a record (ended by the next "
-            << "writer), up to " << most_parts << " parts at a kill (" << loop.Describe()
-            << ")\n";
+            << "writer), up to " << most_parts << " parts at a kill (" << loop.Describe() << ")\n";
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(CrashStatistics, ASaveKilledAtRandomLeavesTheOldOrTheNewRowsWhole) {
     if (bytes == AfterSaves(reported)) {
       saved = reported;
     } else {
-      ASSERT_EQ(bytes, AfterSaves(reported + 1)) << "neither the file of " << reported
-                                                 << " saves nor of the one after";
+      ASSERT_EQ(bytes, AfterSaves(reported + 1))
+          << "neither the file of " << reported << " saves nor of the one after";
       saved = reported + 1;
     }
     for (const std::string& name : ListNames(dir.path())) {
@@ -76,9 +76,9 @@ TEST(CrashStatistics, ASaveKilledAtRandomLeavesTheOldOrTheNewRowsWhole) {
   EXPECT_EQ(dir.ReadFile("_srv_old_2026_3.dat"), AfterSaves(saved + 1));
   EXPECT_EQ(ListNames(dir.path()), std::vector<std::string>{"_srv_old_2026_3.dat"})
       << "leftovers of killed saves stay";
-  std::cout << "[crash] statistics save: " << loop.kills() << " kills, " << saved << " saves, " << leftovers_seen.size()
-            << " leftover temporary files seen, none after the next save (" << loop.Describe()
-            << ")\n";
+  std::cout << "[crash] statistics save: " << loop.kills() << " kills, " << saved << " saves, "
+            << leftovers_seen.size() << " leftover temporary files seen, none after the next save ("
+            << loop.Describe() << ")\n";
 }
 
 }  // namespace

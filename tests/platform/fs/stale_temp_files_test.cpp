@@ -4,8 +4,8 @@
 
 #include "platform/fs/stale_temp_files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,8 +32,8 @@ class StaleTempFilesTest : public ::testing::Test {
 
   // The clock stands so far after now that a file made now is stale, or at now.
   void Later(bool later) {
-    clock_.Set(std::chrono::system_clock::now() + (later ? kStaleTempAge + std::chrono::minutes(1)
-                                                         : std::chrono::seconds(0)));
+    clock_.Set(std::chrono::system_clock::now() +
+               (later ? kStaleTempAge + std::chrono::minutes(1) : std::chrono::seconds(0)));
   }
 
   TempDir dir_;
