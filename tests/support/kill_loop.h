@@ -33,7 +33,7 @@ class KillLoop {
   std::int64_t LastReported(std::int64_t before) const;
   int kills() const { return kills_; }
   const std::string& failure() const { return failure_; }
-  // "seed S, kill K, delay D us": enough to replay the scenario.
+  // "seed S, kill K, delay D us": the seed repeats the delays (not the timing of the child).
   std::string Describe() const;
 
  private:
