@@ -30,8 +30,28 @@ void TFileLogger::OpenLogFile() {
     TraceFailure("TFileLogger.OpenLogFile() - " + error + "; its records are dropped");
     return;
   }
+  EndTornRecord();
   FKnownSize = FLogFileStream->Size();
   FBytesSinceSync = 0;
+}
+
+// A writer killed in the middle of a record (the kernel cuts a write of several pages short when
+// the process dies) leaves its start without a line end, possibly even half a character. Ended
+// here, that piece stays a damaged line of its own instead of running into the next record, which
+// would damage a record written whole. Another process appends whole records only; should one be
+// half-way through its write while this looks, its record still comes whole and an empty line
+// follows it, which readers pass over.
+void TFileLogger::EndTornRecord() {
+  const std::optional<std::string> tail = FLogFileStream->ReadTail(kLineEnd.size());
+  if (!tail || tail->empty()) return;
+  std::string end;
+  if (FLogFileStream->Size() % 2 != 0) end.push_back('\0');
+  const std::string last = *tail + end;
+  if (last.ends_with(kLineEnd)) return;
+  end += last.ends_with(std::string_view("\r\0", 2)) ? kLineEnd.substr(2) : kLineEnd;
+  std::string error;
+  if (!FLogFileStream->Append(end, &error))
+    TraceFailure("TFileLogger.OpenLogFile() - " + FFileName + ": " + error);
 }
 
 void TFileLogger::CloseLogFile() {

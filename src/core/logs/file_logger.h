@@ -51,6 +51,8 @@ class TFileLogger {
   void TraceFailure(std::string_view line);
 
  private:
+  void EndTornRecord();
+
   bool isOpened = false;
   std::string FFileName;
   std::optional<SharedAppendFile> FLogFileStream;

@@ -12,6 +12,7 @@
 #include "core/scan/scan_texts.h"
 #include "platform/fs/entry_ops.h"
 #include "platform/fs/file_utils.h"
+#include "platform/fs/temp_entry.h"
 
 namespace bramble {
 namespace {
@@ -26,6 +27,13 @@ std::optional<FolderHandle> FolderNotToWalk(const std::string& destination) {
 
 bool IsDotEntry(const std::string& name) {
   return name == "." || name == "..";
+}
+
+// An entry under the file actions' temporary name is a copy, save or archive another writer is
+// still making, or one a killed writer left (the next writer into that folder clears it): never a
+// file of the user's to act on, count or log.
+bool IsPassedBy(const std::string& name) {
+  return IsDotEntry(name) || IsTempEntryName(name);
 }
 
 }  // namespace
@@ -76,7 +84,7 @@ void TFolderWalk::ListFolder(const FolderHandle& folder, const std::string& path
   while (auto entry = listing.Next()) {
     ++worker_.Counters().FCountScan;
     worker_.ShowProgress();
-    if (!IsDotEntry(entry->name)) {
+    if (!IsPassedBy(entry->name)) {
       const std::string entry_path = path + "/" + entry->name;
       const bool is_folder = entry->kind == EntryKind::kFolder;
       const Flags flags = FlagsOf(is_folder ? entry_path + "/" : entry_path, is_folder);

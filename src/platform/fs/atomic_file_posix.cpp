@@ -5,8 +5,9 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
+#include "platform/fs/folder_handle.h"
+#include "platform/fs/temp_entry.h"
 #include "platform/fs/write_all.h"
 
 namespace bramble {
@@ -27,19 +28,22 @@ std::string Fail(const char* step, const std::string& path, int error_number) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, mode_t mode,
                          std::string* error) {
-  std::string message;
-  std::random_device entropy;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".tmp" + std::to_string(entropy() % 1000000);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST) break;
+  const std::string folder_path = FolderOf(path);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const auto folder = FolderHandle::Open(folder_path);
+  if (!folder) {
+    if (error) *error = Fail("cannot open the folder of", path, errno);
+    return false;
   }
+  // A temporary name of the file actions': what a killed save leaves is cleared by the next one.
+  std::string temp_name;
+  const int fd = CreateTempFile(*folder, mode, temp_name);
+  const std::string temp = (folder_path == "/" ? "" : folder_path) + "/" + temp_name;
   if (fd < 0) {
     if (error) *error = Fail("cannot create", temp, errno);
     return false;
   }
+  std::string message;
   bool ok = true;
   if (!WriteAll(fd, content)) {
     message = Fail("cannot write", temp, errno);
@@ -52,20 +56,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, mode
     message = Fail("cannot close", temp, errno);
     ok = false;
   }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && ::renameat(folder->fd(), temp_name.c_str(), folder->fd(), name.c_str()) != 0) {
     message = Fail("cannot rename onto", path, errno);
     ok = false;
   }
   if (!ok) {
-    ::unlink(temp.c_str());
+    ::unlinkat(folder->fd(), temp_name.c_str(), 0);
     if (error) *error = message;
     return false;
   }
-  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  SyncFolder(*folder);
   return true;
 }
 

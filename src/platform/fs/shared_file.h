@@ -35,6 +35,10 @@ class SharedAppendFile {
   // The size of the open file now, other writers included; -1 when it cannot be read.
   std::int64_t Size() const;
 
+  // The last `count` bytes of the file as it is now (fewer when it is shorter); nothing on a read
+  // error.
+  std::optional<std::string> ReadTail(std::size_t count) const;
+
   // True while `path` still names the open file: false once another process moved, removed or
   // replaced it, so that the writer can open the name again instead of writing into the old file.
   bool IsAt(const std::string& path) const;

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -55,6 +56,23 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
+std::optional<std::string> ReadFdAt(int fd, std::int64_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::pread(fd, bytes.data() + filled, count - filled,
+                                offset + static_cast<std::int64_t>(filled));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
 std::int64_t SizeOf(int fd) {
   struct stat entry {};
   if (::fstat(fd, &entry) != 0) return -1;
@@ -78,6 +96,13 @@ bool SharedAppendFile::Append(std::string_view bytes, std::string* error) {
 
 std::int64_t SharedAppendFile::Size() const {
   return SizeOf(fd_.get());
+}
+
+std::optional<std::string> SharedAppendFile::ReadTail(std::size_t count) const {
+  const std::int64_t size = Size();
+  if (size < 0) return std::nullopt;
+  const std::int64_t from = std::max<std::int64_t>(0, size - static_cast<std::int64_t>(count));
+  return ReadFdAt(fd_.get(), from, static_cast<std::size_t>(size - from));
 }
 
 bool SharedAppendFile::IsAt(const std::string& path) const {
@@ -104,20 +129,7 @@ std::int64_t LockedFile::Size() const {
 }
 
 std::optional<std::string> LockedFile::ReadAt(std::int64_t offset, std::size_t count) const {
-  std::string bytes(count, '\0');
-  std::size_t filled = 0;
-  while (filled < count) {
-    const ssize_t got = ::pread(fd_.get(), bytes.data() + filled, count - filled,
-                                offset + static_cast<std::int64_t>(filled));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  bytes.resize(filled);
-  return bytes;
+  return ReadFdAt(fd_.get(), offset, count);
 }
 
 std::optional<std::string> LockedFile::ReadAll() const {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/fs/file_result.h"
 
@@ -14,8 +15,13 @@ namespace bramble {
 // A fresh temporary name; short, so that it fits wherever the final name fits.
 std::string NewTempEntryName();
 
+// True for a name NewTempEntryName could have given: ".bramble-" 16 hexadecimal digits ".tmp".
+bool IsTempEntryName(std::string_view name);
+
 // Creates a new empty file under a fresh temporary name (O_EXCL, never through a link, the given
-// mode) and returns its writable descriptor, or -1 with errno set.
+// mode) and returns its writable descriptor, or -1 with errno set. The file stays locked (flock)
+// while the descriptor is open, so that it is never taken for a killed writer's leftover; the
+// first file a process makes in a folder first clears such leftovers (stale_temp_files.h).
 int CreateTempFile(const FolderHandle& folder, mode_t mode, std::string& name);
 
 // Creates a folder under a fresh temporary name that only this process's user may enter (mode

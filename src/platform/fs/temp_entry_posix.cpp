@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <random>
 #include <vector>
+
+#include "platform/fs/stale_temp_files.h"
 
 namespace bramble {
 
@@ -18,12 +21,32 @@ std::string NewTempEntryName() {
   return name;
 }
 
+bool IsTempEntryName(std::string_view name) {
+  constexpr std::string_view kPrefix = ".bramble-";
+  constexpr std::string_view kSuffix = ".tmp";
+  constexpr std::size_t kDigits = 16;
+  if (name.size() != kPrefix.size() + kDigits + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
+    return false;
+  }
+  for (const char digit : name.substr(kPrefix.size(), kDigits)) {
+    if (!((digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f'))) return false;
+  }
+  return true;
+}
+
 int CreateTempFile(const FolderHandle& folder, mode_t mode, std::string& name) {
+  RemoveStaleTempFilesOnce(folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = NewTempEntryName();
     const int fd = ::openat(folder.fd(), name.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) {
+      // Without locks (some network file systems) the age rule alone keeps the file safe.
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
   }
   return -1;
 }

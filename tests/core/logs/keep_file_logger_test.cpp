@@ -9,6 +9,7 @@
 #include "core/logs/job_log_fixture.h"
 #include "core/logs/log_file_names.h"
 #include "core/logs/logger.h"
+#include "core/text/codec.h"
 
 namespace bramble::testing {
 namespace {
@@ -33,6 +34,41 @@ TEST_F(KeepFileLoggerTest, WritesRecordsAsUtf16LeLinesWithTheirTabs) {
                           "05.03.2013\t10:00:00.000\tIgnored\t/srv/old_files/b.tmp\t\t\r\n"
                           "05.03.2013\t10:00:00.000\tMoved & Zip\t/srv/old_files/c\t"
                           "to file /b/c.zip\t300\t120\r\n"));
+}
+
+// A writer killed inside a record leaves its start without a line end (or half a character):
+// the next writer ends that line first, so its own records stay whole lines.
+TEST_F(KeepFileLoggerTest, ARecordCutShortByAKilledWriterIsEndedBeforeTheNextRecord) {
+  const std::string utf16 = text::Utf8ToUtf16Le("05.03.2013\t10:00:00.000\tDeleted\r\n");
+  const std::string head = utf16.substr(0, 8);  // "05.0"
+  struct Case {
+    const char* what;
+    std::string left;
+    std::string ended;
+  };
+  const Case cases[] = {
+      {"an empty file", "", ""},
+      {"whole lines", utf16, utf16},
+      {"cut inside a record", head, head + std::string("\r\0\n\0", 4)},
+      {"cut after the CR", utf16.substr(0, utf16.size() - 2),
+       utf16.substr(0, utf16.size() - 2) + std::string("\n\0", 2)},
+      {"cut inside a character", head + "3", head + std::string("3\0\r\0\n\0", 6)},
+      {"cut inside the CR", utf16.substr(0, utf16.size() - 3),
+       utf16.substr(0, utf16.size() - 2) + std::string("\n\0", 2)},
+  };
+  const TLogSettings settings = Settings(0);
+  const TLogRecord record = MakeLogRecord("Deleted", "/srv/old_files/a.txt", "", "1000");
+  const std::string written =
+      text::Utf8ToUtf16Le("05.03.2013\t10:00:00.000\tDeleted\t/srv/old_files/a.txt\t\t1000\t\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.WriteFile("_srv_old__files.v214.log", c.left);
+    {
+      TKeepFileLogger logger(kFolder, settings);
+      ASSERT_TRUE(logger.AddLog(record));
+    }
+    EXPECT_EQ(dir_.ReadFile("_srv_old__files.v214.log"), c.ended + written);
+  }
 }
 
 TEST_F(KeepFileLoggerTest, NamesThatAreNotUtf8OrHoldTabsReadBackToTheSameBytes) {

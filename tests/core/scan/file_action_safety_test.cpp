@@ -205,6 +205,26 @@ TEST_F(FileActionRunTest, AFullDestinationFileSystemFailsAndLeavesNoHalfFile) {
   }
 }
 
+// A copy, save or archive in the making (or left by a killed writer) under the file actions'
+// temporary name, in a work folder or below it: no run moves, deletes, counts or logs it.
+TEST_F(FileActionRunTest, TemporaryFilesOfOtherWritersAreNeverActedOnOrLogged) {
+  constexpr char kTemp[] = ".bramble-0123456789abcdef.tmp";
+  const std::string old = File("old.txt", kOld, "old");
+  File(kTemp, kOld, "half a copy");
+  File(std::string("sub/") + kTemp, kOld, "half a save");
+  ASSERT_EQ(::mkdir((dir / "work/.bramble-fedcba9876543210.tmp").c_str(), 0700), 0);
+  job.SetIncludeSubFolders(true);
+  job.SetDeleteEmptyFolders(true);
+  job.SetAddIgnoredFilesToLog(true);
+
+  RunAction(TKeepFileAction::afDelete);
+
+  EXPECT_EQ(Middle(), std::vector<std::string>{Record("Deleted", old, "", "3")});
+  EXPECT_EQ(dir.ReadFile(std::string("work/") + kTemp), "half a copy");
+  EXPECT_EQ(dir.ReadFile(std::string("work/sub/") + kTemp), "half a save");
+  EXPECT_TRUE(Exists(dir / "work/.bramble-fedcba9876543210.tmp"));
+}
+
 // A move to another file system, killed at a spread of moments: whatever the moment, the file is
 // complete at its old place or at its new one.
 int MoveToOtherFileSystem(void* context) {
