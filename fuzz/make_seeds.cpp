@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/jobs_document.h"
 #include "core/actions/ini_text.h"
 #include "core/actions/internet_shortcut.h"
 #include "core/io/byte_stream.h"
@@ -91,6 +93,15 @@ void JobListSeeds(const SeedFolder& seeds) {
       seeds.Write("job_list_fuzzer", "headerless", bytes.substr(header));
     }
   }
+}
+
+void JobsDocumentSeeds(const SeedFolder& seeds) {
+  const auto jobs = SampleJobs();
+  std::vector<const TKeepFileItem*> view;
+  for (const auto& job : jobs) view.push_back(job.get());
+  std::ostringstream out;
+  WriteJobsDocument(out, view);
+  seeds.Write("jobs_document_fuzzer", "two-jobs.json", out.str());
 }
 
 // The job log's writer, on a file of our choosing.
@@ -265,6 +276,7 @@ int main(int argc, char** argv) {
   try {
     const bramble::SeedFolder seeds{std::filesystem::path(argv[1])};
     bramble::JobListSeeds(seeds);
+    bramble::JobsDocumentSeeds(seeds);
     bramble::LogSeeds(seeds);
     bramble::StatisticSeeds(seeds);
     bramble::SettingsSeeds(seeds);

@@ -1,5 +1,6 @@
 // The standalone service backend's registration file and the systemd unit's description: a
-// registration read back from its own text is the same.
+// registration read back from its own text is the same, and the unit made of an accepted one
+// gives back its display name.
 
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again || again->name != read->name || again->display_name != read->display_name ||
       again->executable != read->executable || again->environment != read->environment) {
     bramble::fuzz::Broken("a registration reads back different");
+  }
+  if (bramble::CheckServiceRegistration(*read, nullptr) &&
+      bramble::SystemdUnitDescription(bramble::SystemdUnitText(*read)) != read->display_name) {
+    bramble::fuzz::Broken("a unit does not give back its display name");
   }
   return 0;
 }
