@@ -15,6 +15,18 @@ if(BRAMBLE_SANITIZE)
   target_link_options(bramble_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Everything the fuzz targets link carries libFuzzer's coverage hooks and both sanitizers; the
+# targets themselves link -fsanitize=fuzzer (fuzz/CMakeLists.txt).
+if(BRAMBLE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BRAMBLE_FUZZ needs clang (libFuzzer); configure with CMAKE_CXX_COMPILER=clang++")
+  endif()
+  target_compile_options(bramble_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(bramble_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Where an installed system keeps its files (cmake/BramblePackaging.cmake installs there).
 include(GNUInstallDirs)
 set(BRAMBLE_SETTINGS_INSTALL_DIR "/etc/bramble-sweeper")

@@ -1,5 +1,6 @@
 #include "core/actions/ini_text.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/text/text_utils.h"
@@ -7,10 +8,16 @@
 namespace bramble {
 namespace {
 
+// Lines are told apart as the reader (core/text/ini_reader.h) tells them, so that what is written
+// here is what it reads back: the same blanks, the same section lines, the text up to its first
+// NUL and after a UTF-8 byte-order mark.
+constexpr std::string_view kBlanks = " \t\r\v\f";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
+  const auto first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
+  const auto last = text.find_last_not_of(kBlanks);
   return text.substr(first, last - first + 1);
 }
 
@@ -30,11 +37,14 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-// The section's name when the line is a section header.
-bool IsHeader(std::string_view line, std::string_view& name) {
+// A line starting with "[" starts a section: the name up to the first "]", or none at all without
+// one, so that keys under it belong to no section.
+bool IsHeader(std::string_view line, std::optional<std::string_view>& name) {
   line = Trimmed(line);
-  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return false;
-  name = Trimmed(line.substr(1, line.size() - 2));
+  if (line.empty() || line.front() != '[') return false;
+  const auto close = line.find(']');
+  name = close == std::string_view::npos ? std::nullopt
+                                         : std::optional(Trimmed(line.substr(1, close - 1)));
   return true;
 }
 
@@ -47,6 +57,9 @@ bool IsKeyLine(std::string_view line, std::string_view key) {
 
 std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value) {
+  text = text.substr(0, text.find('\0'));
+  const bool bom = text.starts_with(kUtf8Bom);
+  if (bom) text.remove_prefix(kUtf8Bom.size());
   std::vector<std::string> lines = Lines(text);
   const std::string entry = std::string(key) + "=" + std::string(value);
   bool inside = false;
@@ -54,10 +67,10 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
   bool found_section = false;
   bool replaced = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view name;
+    std::optional<std::string_view> name;
     if (IsHeader(lines[i], name)) {
       if (inside) break;
-      inside = SameName(name, section);
+      inside = name && SameName(*name, section);
       if (inside) {
         found_section = true;
         section_end = i + 1;
@@ -78,7 +91,7 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
   } else if (!replaced) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(section_end), entry);
   }
-  std::string result;
+  std::string result(bom ? kUtf8Bom : std::string_view());
   for (const auto& line : lines) result += line + "\r\n";
   return result;
 }

@@ -25,6 +25,27 @@ bool HoldsLineBreak(std::string_view value) {
   return value.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// The INI reader drops the blanks around a value, and a file name here may begin or end with one:
+// such a value is written in double quotes, which the shortcut reader takes off again. A value
+// that is itself in quotes gets a second pair, so that it reads back with its own.
+constexpr std::string_view kValueBlanks = " \t\v\f";
+
+bool IsQuoted(std::string_view value) {
+  return value.size() >= 2 && value.front() == '"' && value.back() == '"';
+}
+
+std::string QuotedIfNeeded(std::string_view value) {
+  const bool needed =
+      !value.empty() &&
+      (kValueBlanks.find(value.front()) != std::string_view::npos ||
+       kValueBlanks.find(value.back()) != std::string_view::npos || IsQuoted(value));
+  return needed ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
+std::string_view Unquoted(std::string_view value) {
+  return IsQuoted(value) ? value.substr(1, value.size() - 2) : value;
+}
+
 std::string FileNameOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -94,9 +115,9 @@ bool InternetShortcutText(const TInternetShortcut& shortcut, std::string_view ex
   if (HoldsLineBreak(shortcut.URL) || HoldsLineBreak(shortcut.Program) ||
       HoldsLineBreak(shortcut.MovedFile))
     return false;
-  text = SetIniValue(existing, kLinkSection, "URL", shortcut.URL);
-  text = SetIniValue(text, kDescriptionSection, "Program", shortcut.Program);
-  text = SetIniValue(text, kDescriptionSection, "MovedFile", shortcut.MovedFile);
+  text = SetIniValue(existing, kLinkSection, "URL", QuotedIfNeeded(shortcut.URL));
+  text = SetIniValue(text, kDescriptionSection, "Program", QuotedIfNeeded(shortcut.Program));
+  text = SetIniValue(text, kDescriptionSection, "MovedFile", QuotedIfNeeded(shortcut.MovedFile));
   return true;
 }
 
@@ -113,7 +134,7 @@ TInternetShortcut ParseInternetShortcut(std::string_view text) {
           field = &shortcut.MovedFile;
         }
         // The first occurrence counts, as for the INI calls of the original platform.
-        if (field && field->empty()) *field = value;
+        if (field && field->empty()) *field = Unquoted(value);
       });
   return shortcut;
 }

@@ -45,11 +45,12 @@ std::string ShortcutLinkTarget(const std::string& moved_path, const TShortcutLin
 std::string ShortcutMovedPath(const TInternetShortcut& shortcut, const TShortcutLinkRules& rules);
 
 // The shortcut's text, from `existing` (the text of a file already there, whose other lines stay)
-// or from nothing. False when a value holds a line break, which no INI line can carry.
+// or from nothing. False when a value holds a line break, which no INI line can carry. A value
+// with a blank at either end, or in double quotes, is written in double quotes.
 bool InternetShortcutText(const TInternetShortcut& shortcut, std::string_view existing,
                           std::string& text);
 // The three keys as a reader finds them (first occurrence; sections and keys compare with ASCII
-// letters folded); missing keys are empty.
+// letters folded; one pair of double quotes around a value is taken off); missing keys are empty.
 TInternetShortcut ParseInternetShortcut(std::string_view text);
 
 // Writes the shortcut `shortcut_name` into `folder` for a file moved to `moved_path`: URL from

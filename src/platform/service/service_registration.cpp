@@ -41,8 +41,10 @@ bool IsValidServiceName(const std::string& name) {
 bool CheckServiceRegistration(const ServiceRegistration& registration, std::string* error) {
   if (!IsValidServiceName(registration.name))
     return Refuse("invalid service name \"" + registration.name + "\"", error);
-  // A line break would end the display name early in the files that hold it.
-  if (registration.display_name.empty() || HasControlByte(registration.display_name))
+  // A line break would end the display name early in the files that hold it, and a unit file
+  // drops the blanks around a value, so the name would not be found again.
+  const std::string& display = registration.display_name;
+  if (display.empty() || HasControlByte(display) || display.front() == ' ' || display.back() == ' ')
     return Refuse("invalid display name \"" + registration.display_name + "\"", error);
   if (registration.executable.empty() || registration.executable[0] != '/' ||
       registration.executable.find('\0') != std::string::npos)

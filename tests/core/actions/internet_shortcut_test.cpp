@@ -85,6 +85,50 @@ TEST(ParseInternetShortcut, ReadsWhatTheWriterWroteWhateverTheValues) {
   EXPECT_EQ(folded.Program, "Moved by BrambleSweeper");
 }
 
+// Names here may begin or end with blanks, which the INI reader drops: such values are quoted.
+TEST(ParseInternetShortcut, ValuesWithBlanksOrQuotesAtTheirEndsReadBackWhole) {
+  for (const std::string& value :
+       {std::string("/a/name "), std::string(" lead"), std::string("\ttab\t"),
+        std::string("\"quoted\""), std::string("\""), std::string("\"\""),
+        std::string("in \"middle\" x")}) {
+    std::string text;
+    ASSERT_TRUE(InternetShortcutText({value, "Moved by BrambleSweeper", value}, "", text));
+    const TInternetShortcut read = ParseInternetShortcut(text);
+    EXPECT_EQ(read.URL, value) << text;
+    EXPECT_EQ(read.MovedFile, value) << text;
+  }
+  EXPECT_EQ(ParseInternetShortcut("[InternetShortcut]\nURL=\"/x \"\n").URL, "/x ");
+}
+
+// The text is written over where the reader finds its keys, whatever the existing file looks like.
+TEST(InternetShortcutText, WritesWhereTheReaderLooks) {
+  const struct {
+    const char* name;
+    std::string existing;
+  } cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF[InternetShortcut]\r\nURL=/old\r\n"},
+      {"text after the section's ]", "[InternetShortcut] ; note\nURL=/old\n"},
+      {"[ line without ]", "[InternetShortcut]\nIconIndex=1\n[Broken\nURL=/other\n"},
+      {"NUL before the end", std::string("[Description]\nProgram=x\n\0[InternetShortcut]\n", 44)},
+      {"blanks around the header", "\v[ InternetShortcut ]\f\nURL=/old\n"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    ASSERT_TRUE(
+        InternetShortcutText({"/new", "Moved by BrambleSweeper", "new.txt"}, c.existing, text));
+    const TInternetShortcut read = ParseInternetShortcut(text);
+    EXPECT_EQ(read.URL, "/new") << c.name;
+    EXPECT_EQ(read.Program, "Moved by BrambleSweeper") << c.name;
+    EXPECT_EQ(read.MovedFile, "new.txt") << c.name;
+  }
+  std::string text;
+  ASSERT_TRUE(
+      InternetShortcutText({"/n", "p", "m"}, "\xEF\xBB\xBF[InternetShortcut]\nURL=/o\n", text));
+  EXPECT_EQ(
+      text,
+      "\xEF\xBB\xBF[InternetShortcut]\r\nURL=/n\r\n[Description]\r\nProgram=p\r\nMovedFile=m\r\n");
+}
+
 class Shortcuts : public ::testing::Test {
  protected:
   Shortcuts() {

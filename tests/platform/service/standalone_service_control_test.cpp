@@ -183,6 +183,8 @@ TEST(ServiceRegistration, InstallRefusesWhatCannotBeRegisteredFaithfully) {
       {"name with a blank", {"Service One", kDisplayName, "/usr/bin/true", {}}},
       {"empty display name", {kName, "", "/usr/bin/true", {}}},
       {"line break in the display name", {kName, "Bramble\nSweeper", "/usr/bin/true", {}}},
+      {"display name ending in a blank", {kName, "Bramble Sweeper ", "/usr/bin/true", {}}},
+      {"display name starting with a blank", {kName, " Bramble", "/usr/bin/true", {}}},
       {"relative program", {kName, kDisplayName, "bramblesvc", {}}},
       {"bad variable name", {kName, kDisplayName, "/usr/bin/true", {{"A=B", "x"}}}},
       {"empty variable name", {kName, kDisplayName, "/usr/bin/true", {{"", "x"}}}},
