@@ -41,6 +41,28 @@ struct RaceCase {
   bool zip = false;
 };
 
+void PrintTo(const RaceCase& race, std::ostream* out) {
+  *out << race.name;
+}
+
+// The entries that differ between two snapshots, one line each.
+std::string Differences(const std::map<std::string, std::string>& before,
+                        const std::map<std::string, std::string>& after) {
+  std::ostringstream lines;
+  for (const auto& [path, line] : before) {
+    const auto now = after.find(path);
+    if (now == after.end()) {
+      lines << "\n  gone: " << path;
+    } else if (now->second != line) {
+      lines << "\n  changed: " << path;
+    }
+  }
+  for (const auto& [path, line] : after) {
+    if (!before.count(path)) lines << "\n  new: " << path;
+  }
+  return lines.str();
+}
+
 // Which places hold a file: the files the run leaves behind, and those it made elsewhere.
 struct Places {
   Census source;  // the work folder and the user's stash
@@ -206,7 +228,8 @@ TEST_P(FileActionRaceTest, AHostileOwnerOfTheTreeCannotMakeTheRunActOutsideOrLos
     RaceOneRun(racer, rounds, counts);
     for (int move = 0; move < kRacerMoveCount; ++move) total[move] += counts[move];
 
-    EXPECT_EQ(SnapshotTree(dir.path(), acted_on), outside) << "something outside changed";
+    EXPECT_EQ(Differences(outside, SnapshotTree(dir.path(), acted_on)), "")
+        << "outside the work folder, the destination and the trash";
     CheckEveryFileOnce(rounds);
     if (GetParam().action == TKeepFileAction::afRecycleBin) CheckTrashIsWhole();
     ++rounds;
@@ -220,7 +243,8 @@ TEST_P(FileActionRaceTest, AHostileOwnerOfTheTreeCannotMakeTheRunActOutsideOrLos
             << total[kDestFolderToLink] + total[kDestLinkToFolder] << ", moved files out "
             << total[kFileOut] << " and in " << total[kFileIn] << ", files for links "
             << total[kFileToLink] << " and back " << total[kLinkToFile] << ", files for files "
-            << total[kFileSwapped] << ", planted " << total[kTrapPlanted] << " links";
+            << total[kFileSwapped] << ", planted " << total[kTrapPlanted] << " links, swapped "
+            << total[kHotSwaps] << " files in bursts as the run opened them";
   if (PacksFiles()) std::cout << "; archives kept beside their changed source: " << kept_archives;
   std::cout << std::endl;
   RecordProperty("rounds", rounds);

@@ -21,6 +21,7 @@ constexpr std::string_view kTrackedHead = "tracked ";
 constexpr std::string_view kCanaryHead = "canary ";
 
 std::string Join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
   return name.empty() ? folder : folder + "/" + name;
 }
 

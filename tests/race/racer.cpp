@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <linux/fs.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <utility>
 
 #include "support/scratch_mount.h"
@@ -18,6 +20,9 @@ namespace {
 // Stamped so that the run finds every planted link old, as the tree's files are.
 constexpr time_t kPlantedStamp = 1715000000;  // 2024-05-06
 constexpr int kMostTraps = 64;
+// Swaps of a file and a stashed one in a burst, right after the run opened the file: the run's
+// last look at the file and the step that follows are that close together.
+constexpr int kBurstSwaps = 40;
 
 class Racer {
  public:
@@ -28,7 +33,16 @@ class Racer {
         dest_parked_(plan.dest_folders.size()),
         files_(plan.files.size()) {
     for (std::size_t id = 0; id < files_.size(); ++id) files_[id] = {kInTree, plan.files[id]};
+    // The user sees the run open their files, as any owner of the folders may.
+    for (const std::string& folder : plan.folders) {
+      const int watch = ::inotify_add_watch(opened_, InWork(folder).c_str(),
+                                            IN_OPEN | IN_ONLYDIR | IN_DONT_FOLLOW);
+      if (watch >= 0) watched_[watch] = folder;
+    }
   }
+  ~Racer() { ::close(opened_); }
+  Racer(const Racer&) = delete;
+  Racer& operator=(const Racer&) = delete;
 
   // Races until the test's next command is readable.
   const RacerCounts& Race() {
@@ -53,6 +67,7 @@ class Racer {
   std::size_t Pick(std::size_t count) { return Next() % count; }
 
   void Step() {
+    if (SwapOpenedFiles()) return;
     const std::uint32_t choice = Next() % 100;
     if (choice < 20) {
       FlipFolder(1 + Pick(plan_.folders.size() - 1));
@@ -66,7 +81,9 @@ class Racer {
   }
 
   static std::string Join(const std::string& folder, const std::string& name) {
-    return name.empty() ? folder : folder + "/" + name;
+    if (folder.empty()) return name;
+    if (folder.empty()) return name;
+  return name.empty() ? folder : folder + "/" + name;
   }
   std::string InWork(const std::string& relative) const { return Join(plan_.work, relative); }
   std::string InCanary(const std::string& relative) const { return Join(plan_.canary, relative); }
@@ -187,6 +204,42 @@ class Racer {
     }
   }
 
+  bool SwapOpenedFiles() {
+    alignas(struct inotify_event) char events[4096];
+    const ssize_t got = ::read(opened_, events, sizeof events);
+    bool swapped = false;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+      const auto folder = watched_.find(event->wd);
+      if (event->len > 0 && folder != watched_.end())
+        swapped = SwapInBurst(Join(folder->second, event->name)) || swapped;
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+    }
+    return swapped;
+  }
+
+  // The file at `relative` and a stashed one take turns at its name, ending with the file back.
+  bool SwapInBurst(const std::string& relative) {
+    std::size_t id = 0;
+    while (id < files_.size() && !(files_[id].where == kInTree && files_[id].path == relative)) ++id;
+    std::size_t other = 0;
+    while (other < files_.size() && files_[other].where != kInStash) ++other;
+    if (id == files_.size() || other == files_.size()) return false;
+    const std::string place = InWork(relative);
+    Count(kHotSwaps);
+    for (int n = 0; n < kBurstSwaps; ++n) {
+      if (!Rename(place, Stashed(id))) return true;
+      files_[id].where = kInStash;
+      if (!Rename(Stashed(other), place)) break;
+      files_[other] = {kInTree, relative};
+      if (!Rename(place, Stashed(other))) return true;
+      files_[other].where = kInStash;
+      if (!Rename(Stashed(id), place)) return true;
+      files_[id].where = kInTree;
+    }
+    return true;
+  }
+
   void PlantTrap() {
     if (traps_ >= kMostTraps) return;
     const std::string& target = plan_.files[Pick(plan_.files.size())];
@@ -204,6 +257,8 @@ class Racer {
   std::vector<std::string> dest_parked_;
   std::vector<TrackedFile> files_;
   RacerCounts counts_{};
+  int opened_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  std::map<int, std::string> watched_;  // watch -> folder, relative to work
   int parkings_ = 0;
   int traps_ = 0;
 };

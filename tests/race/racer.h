@@ -46,6 +46,7 @@ enum RacerMove : int {
   kLinkToFile,
   kFileSwapped,
   kTrapPlanted,
+  kHotSwaps,  // bursts of swaps of a file the run had just opened
   kRacerMoveCount
 };
 using RacerCounts = std::array<std::uint64_t, kRacerMoveCount>;
