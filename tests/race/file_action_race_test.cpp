@@ -233,7 +233,12 @@ TEST_P(FileActionRaceTest, AHostileOwnerOfTheTreeCannotMakeTheRunActOutsideOrLos
     CheckEveryFileOnce(rounds);
     if (GetParam().action == TKeepFileAction::afRecycleBin) CheckTrashIsWhole();
     ++rounds;
-    if (HasFailure()) break;
+    if (HasFailure()) {
+      std::ostringstream log;
+      for (const std::string& record : records) log << "\n  " << record;
+      ADD_FAILURE() << "the run's log:" << log.str();
+      break;
+    }
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
