@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "core/scan/file_action_fixture.h"
@@ -39,6 +41,7 @@ struct RaceCase {
   const char* name;
   TKeepFileAction action;
   bool zip = false;
+  bool other_file_system = false;  // the destination is a file system of its own
 };
 
 void PrintTo(const RaceCase& race, std::ostream* out) {
@@ -91,11 +94,13 @@ class FileActionRaceTest : public FileActionRunTest, public ::testing::WithParam
 
   // A fresh tree of the user's, an empty stash and destination of theirs, an empty trash.
   void PrepareRound(int round) {
-    for (const std::string& path : {work, dest, stash, data + "/Trash"})
+    for (const std::string& path : {work, stash, data + "/Trash"})
       std::filesystem::remove_all(path);
+    // Emptied, not removed: it may be a mount point.
+    for (const std::string& name : ListNames(dest)) std::filesystem::remove_all(dest + "/" + name);
     WriteTree(work, round, kRacerUser, kRacerGroup);
     for (const std::string& path : {stash, dest}) {
-      ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+      ASSERT_EQ(::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST, true) << path;
       ASSERT_EQ(::chown(path.c_str(), kRacerUser, kRacerGroup), 0) << path;
     }
     records.clear();
@@ -212,6 +217,11 @@ TEST_P(FileActionRaceTest, AHostileOwnerOfTheTreeCannotMakeTheRunActOutsideOrLos
   ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
   const ScopedVariable data_home("XDG_DATA_HOME", data);
   WriteCanary(canary);
+  std::optional<ScratchMount> other;
+  if (GetParam().other_file_system) {
+    other.emplace(dest, "64m");
+    if (!other->mounted()) GTEST_SKIP() << other->reason();
+  }
   const std::set<std::string> acted_on{"work", "dest", "stash", "data"};
   const auto outside = SnapshotTree(dir.path(), acted_on);
   SetUpJob();
@@ -261,6 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RaceCase{"Delete", TKeepFileAction::afDelete},
                       RaceCase{"Move", TKeepFileAction::afMove},
                       RaceCase{"Copy", TKeepFileAction::afCopy},
+                      RaceCase{"MoveToOtherFileSystem", TKeepFileAction::afMove, false, true},
                       RaceCase{"RecycleBin", TKeepFileAction::afRecycleBin},
                       RaceCase{"MakeArchive", TKeepFileAction::afMakeArchive},
                       RaceCase{"MoveZipped", TKeepFileAction::afMove, true}),
