@@ -32,21 +32,27 @@ bool CanRunAsNobody() {
   return ::geteuid() == 0;
 }
 
-int RunAsNobody(int (*body)(void*), void* context) {
+pid_t StartAsNobody(int (*body)(void*), void* context) {
   const pid_t child = ::fork();
+  if (child != 0) return child;
+  constexpr gid_t kNobody = 65534;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+    ::_exit(255);
+  // A change of user makes the process undumpable, which hides /proc/self/fd from it.
+  ::prctl(PR_SET_DUMPABLE, 1);
+  ::_exit(body(context));
+}
+
+int WaitForChild(pid_t child) {
   if (child < 0) return -1;
-  if (child == 0) {
-    constexpr gid_t kNobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-      ::_exit(255);
-    // A change of user makes the process undumpable, which hides /proc/self/fd from it.
-    ::prctl(PR_SET_DUMPABLE, 1);
-    ::_exit(body(context));
-  }
   int status = 0;
   if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   const int code = WEXITSTATUS(status);
   return code == 255 ? -1 : code;
+}
+
+int RunAsNobody(int (*body)(void*), void* context) {
+  return WaitForChild(StartAsNobody(body, context));
 }
 
 ScopedUnprivilegedFileAccess::ScopedUnprivilegedFileAccess() {

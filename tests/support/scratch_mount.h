@@ -3,6 +3,8 @@
 // full one (size limits); or a ramfs, a file system without extended attributes (no ACLs).
 // Mounting needs root; tests skip with the reason when it is refused.
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace bramble::testing {
@@ -32,6 +34,10 @@ class ScratchMount {
 // Only root can do this: call `CanRunAsNobody` first.
 bool CanRunAsNobody();
 int RunAsNobody(int (*body)(void*), void* context);
+// The same without waiting: the child's pid (or -1), for a process that runs beside the test
+// until it is told to end. WaitForChild gives its exit code as RunAsNobody does.
+pid_t StartAsNobody(int (*body)(void*), void* context);
+int WaitForChild(pid_t child);
 
 // While it lives, file access from the calling thread, and from threads it starts meanwhile, is
 // checked as the unprivileged user: the file-system user id is per thread on Linux, and dropping it

@@ -68,16 +68,6 @@ FileResult RefusePacking(std::string_view text, std::string& error_text,
   return Refuse(EFBIG, text, last_error);
 }
 
-// The source must still be the file the action began with before it goes for good.
-FileResult CheckSourceUnchanged(const TActionFile& source, const EntryInfo& before) {
-  EntryInfo now;
-  if (auto read = ReadEntryInfo(source.folder, source.name, now); !read.ok()) return read;
-  if (!now.SameInode(before) || now.size != before.size ||
-      now.times.last_write != before.times.last_write)
-    return FileResult::Failure(EBUSY, "The file changed while it was read");
-  return FileResult::Success();
-}
-
 // Packs the source into `target_name` + the archive extension in `target_folder`; on success
 // `target_name` is the archive's name. A move and an archive in place delete the source then.
 FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo& info,
@@ -97,8 +87,8 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
     return RefusePacking(kArchiveBiggerText, error_text, last_error);
   }
   if (kind != TPackFor::kCopy) {
-    FileResult deleted = CheckSourceUnchanged(source, info);
-    if (deleted.ok()) deleted = DeleteEntry(source.folder, source.name, true);
+    // The source must still be the file that was packed before it goes for good.
+    const FileResult deleted = DeleteEntryIfUnchanged(source.folder, source.name, info, true);
     if (!deleted.ok()) {
       last_error.Set(deleted);
       return deleted;  // the archive stays
@@ -133,8 +123,7 @@ TTransferResult KeepSameFile(TPackFor kind, const TActionFile& source, const Ent
   FileResult deleted = FileResult::Success();
   if (kind != TPackFor::kCopy) {
     if (SameFileHook()) SameFileHook()();
-    deleted = CheckSourceUnchanged(source, info);
-    if (deleted.ok()) deleted = DeleteEntry(source.folder, source.name, true);
+    deleted = DeleteEntryIfUnchanged(source.folder, source.name, info, true);
   }
   SetEntryTimes(target_folder, existing, info.times);
   if (!deleted.ok()) return Fail(result, deleted, last_error);

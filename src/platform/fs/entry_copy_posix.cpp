@@ -148,22 +148,16 @@ void TakeBackCopy(const FolderHandle& to, const std::string& target, const Entry
     ::unlinkat(to.fd(), target.c_str(), 0);
 }
 
-// The copy is complete under its name; the source goes only when it is still what was copied.
+// The copy is complete under its name; the source goes only when it is still what was copied,
+// never whatever was put at its name since. Otherwise the copy goes again: gone, replaced or
+// changed, the source is where its user left it, and a move that did not happen leaves no second
+// file behind.
 FileResult FinishMove(const FolderHandle& from, const std::string& name, const EntryInfo& copied,
                       const FolderHandle& to, const std::string& target, const EntryInfo& placed) {
-  EntryInfo now;
-  const FileResult read = ReadEntryInfo(from, name, now);
-  if (read.error == ENOENT) return FileResult::Success();  // gone meanwhile: the copy is all
-  if (!read.ok()) return read;                             // cannot tell: both stay
-  if (!now.SameInode(copied)) return ChangedWhileRead();   // replaced: the copy holds the old data
-  if (now.size != copied.size || now.times.last_write != copied.times.last_write) {
-    TakeBackCopy(to, target, placed);  // the source holds newer data than the copy
-    return ChangedWhileRead();
-  }
-  if (::unlinkat(from.fd(), name.c_str(), 0) != 0) {
-    const int error = errno;
+  const FileResult removed = DeleteEntryIfUnchanged(from, name, copied, true);
+  if (!removed.ok()) {
     TakeBackCopy(to, target, placed);
-    return FileResult::FromError(error);
+    return removed;
   }
   SyncFolder(from);
   return FileResult::Success();

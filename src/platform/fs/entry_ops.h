@@ -66,6 +66,16 @@ std::string FolderPath(const FolderHandle& folder);
 FileResult DeleteEntry(const FolderHandle& folder, const std::string& name, bool clear_read_only,
                        const EntryInfo* known = nullptr);
 
+// Removes a file or a link only while it still is `expected` (the same inode, size and last
+// write), as after a copy or an archive of it. Checking and then removing the name would remove
+// whatever another program put there in between; so the entry is first renamed to a fresh
+// temporary name of the folder, checked there, and removed, or given its name back when it is not
+// the expected file (EBUSY, "The file changed while it was read"). Should the name have been taken
+// meanwhile, the entry stays under the temporary name: kept, never removed. Read-only as
+// DeleteEntry; ENOENT when nothing is at the name.
+FileResult DeleteEntryIfUnchanged(const FolderHandle& folder, const std::string& name,
+                                  const EntryInfo& expected, bool clear_read_only);
+
 // Renames within one file system. Without `replace` an existing target is never overwritten
 // (EEXIST); where the file system cannot promise that atomically a hard link is made instead.
 FileResult RenameEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,

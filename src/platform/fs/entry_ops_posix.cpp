@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/fs/entry_reader.h"
 #include "platform/fs/file_utils.h"
 #include "platform/fs/temp_entry.h"
 #include "platform/fs/timespec.h"
@@ -135,6 +136,26 @@ FileResult DeleteEntry(const FolderHandle& folder, const std::string& name, bool
   }
   if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) return FileResult::FromError(errno);
   return FileResult::Success();
+}
+
+FileResult DeleteEntryIfUnchanged(const FolderHandle& folder, const std::string& name,
+                                  const EntryInfo& expected, bool clear_read_only) {
+  if (auto refused = RefuseName(name); !refused.ok()) return refused;
+  std::string held;
+  FileResult result = FileResult::FromError(EEXIST);
+  for (int attempt = 0; attempt < 100 && result.error == EEXIST; ++attempt) {
+    held = NewTempEntryName();
+    result = RenameEntry(folder, name, folder, held, false);
+  }
+  if (!result.ok()) return result;
+  EntryInfo now;
+  result = ReadEntryInfo(folder, held, now);
+  if (result.ok() && (!now.SameInode(expected) || now.size != expected.size ||
+                      now.times.last_write != expected.times.last_write))
+    result = ChangedWhileRead();
+  if (result.ok()) result = DeleteEntry(folder, held, clear_read_only, &now);
+  if (!result.ok()) RenameEntry(folder, held, folder, name, false);
+  return result;
 }
 
 FileResult RenameEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,

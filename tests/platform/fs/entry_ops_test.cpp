@@ -44,6 +44,49 @@ TEST(DeleteEntry, RemovesFilesAndLinksButSparesReadOnlyFilesUnlessAsked) {
   EXPECT_EQ(LStat(pointed).st_mode & 07777, 0444u);
 }
 
+// What another program may have done to the name since the file was read: nothing, given the
+// name to another file or a link, changed the file, or removed it.
+TEST(DeleteEntryIfUnchanged, RemovesOnlyTheFileThatWasReadAndPutsAnythingElseBack) {
+  struct Case {
+    const char* change;
+    int error;            // 0: removed
+    const char* content;  // what stays at the name; nullptr: nothing
+  };
+  for (const Case& c : {Case{"none", 0, nullptr}, Case{"replaced", EBUSY, "newer file"},
+                        Case{"link", EBUSY, nullptr}, Case{"written", EBUSY, "read, then more"},
+                        Case{"removed", ENOENT, nullptr}}) {
+    SCOPED_TRACE(c.change);
+    const TempDir temp;
+    const std::string path = temp.WriteFile("old.log", "read");
+    ::chmod(path.c_str(), 0444);
+    const auto folder = OpenFolder(temp.path());
+    EntryInfo read;
+    ASSERT_TRUE(ReadEntryInfo(folder, "old.log", read).ok());
+    const std::string change = c.change;
+    if (change == "replaced") {
+      ::rename(temp.WriteFile("new.log", "newer file").c_str(), path.c_str());
+    } else if (change == "link") {
+      ::unlink(path.c_str());
+      ASSERT_EQ(::symlink("elsewhere", path.c_str()), 0);
+    } else if (change == "written") {
+      ::chmod(path.c_str(), 0644);
+      temp.WriteFile("old.log", "read, then more");
+    } else if (change == "removed") {
+      ::unlink(path.c_str());
+    }
+
+    EXPECT_EQ(DeleteEntryIfUnchanged(folder, "old.log", read, true).error, c.error);
+
+    if (c.content) {
+      EXPECT_EQ(temp.ReadFile("old.log"), c.content);
+    }
+    EXPECT_EQ(Exists(path), c.content != nullptr || change == "link");
+    // Nothing is left under a temporary name.
+    EXPECT_EQ(ListNames(temp.path()),
+              Exists(path) ? std::vector<std::string>{"old.log"} : std::vector<std::string>{});
+  }
+}
+
 TEST(SetEntryStamps, SetsOnlyTheGivenStampsOfTheEntryItself) {
   const TempDir temp;
   const std::string pointed = temp.WriteFile("pointed", "x");
