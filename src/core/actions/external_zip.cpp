@@ -46,7 +46,8 @@ FileResult ZipWithArchivator(const Settings& settings, const FolderHandle& folde
                              const std::string& name, const FolderHandle& archive_folder,
                              std::string& archive_name, std::string& error_text,
                              TLastErrorText& last_error, bool replace,
-                             const TStopRequested& stop_requested) {
+                             const TStopRequested& stop_requested,
+                             const EntryInfo* expected) {
   error_text.clear();
   auto archivator = SelectedArchivator(settings);
   if (!archivator) {
@@ -54,7 +55,8 @@ FileResult ZipWithArchivator(const Settings& settings, const FolderHandle& folde
     return Failed(text::Format(kArchivatorNotFound, ""), error_text, last_error);
   }
   FileResult result;
-  const auto source = EntryReader::Open(folder, name, result);
+  auto source = EntryReader::Open(folder, name, result);
+  if (source && !(result = source->CheckOpenedAs(expected)).ok()) source.reset();
   if (!source) {
     last_error.Set(result);
     return result;

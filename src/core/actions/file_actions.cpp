@@ -78,8 +78,9 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
   if (!UsesExternalArchivator(settings) && info.size >= limit)
     return RefusePacking(kZipSizeLimitText, error_text, last_error);
   std::string archive = target_name;
+  // The file packed must be the file that goes afterwards.
   const FileResult zipped = ZipFile(settings, source.folder, source.name, target_folder, archive,
-                                    error_text, last_error, rewrite, stop_requested);
+                                    error_text, last_error, rewrite, stop_requested, &info);
   if (!zipped.ok()) return zipped;
   EntryInfo packed;
   if (ReadEntryInfo(target_folder, archive, packed).ok() && packed.size > info.size) {

@@ -65,15 +65,16 @@ FileResult WriteArchive(const EntryReader& source, const std::string& entry_name
 FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const std::string& name,
                    const FolderHandle& archive_folder, std::string& archive_name,
                    std::string& error_text, TLastErrorText& last_error, bool replace,
-                   const TStopRequested& stop_requested) {
+                   const TStopRequested& stop_requested, const EntryInfo* expected) {
   error_text.clear();
   if (IsDontZipFile(settings, name)) return FileResult::FromError(EALREADY);
   if (UsesExternalArchivator(settings))
     return ZipWithArchivator(settings, folder, name, archive_folder, archive_name, error_text,
-                             last_error, replace, stop_requested);
+                             last_error, replace, stop_requested, expected);
 
   FileResult result;
-  const auto source = EntryReader::Open(folder, name, result);
+  auto source = EntryReader::Open(folder, name, result);
+  if (source && !(result = source->CheckOpenedAs(expected)).ok()) source.reset();
   const std::string archive = archive_name + std::string(kZipExtension);
   // Private (0600, ours) until it has the source's owner and mode, so that nobody can open it
   // meanwhile; the writer removes it again on any failure.

@@ -7,6 +7,7 @@
 #include "core/actions/last_error_text.h"
 #include "core/naming/archivator_item.h"
 #include "core/settings/settings.h"
+#include "platform/fs/entry_ops.h"
 #include "platform/fs/file_result.h"
 #include "platform/fs/folder_handle.h"
 
@@ -32,11 +33,13 @@ inline constexpr std::string_view kAlreadyArchivedText = "It's already archived.
 // process) the selected external archiver packs instead (see ZipWithArchivator); a stop request
 // ends it. A failure of the ZIP writer leaves its message in `error_text` and the system's
 // message (empty when it has none) in `last_error`. A file that changed while it was packed gives
-// no archive.
+// no archive, nor does one that is not `expected` (when given: what the caller read of it, so
+// that the file packed is the file it will remove).
 FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const std::string& name,
                    const FolderHandle& archive_folder, std::string& archive_name,
                    std::string& error_text, TLastErrorText& last_error, bool replace = false,
-                   const TStopRequested& stop_requested = {});
+                   const TStopRequested& stop_requested = {},
+                   const EntryInfo* expected = nullptr);
 
 // Unpacks the first entry of the ZIP archive `archive_name` of `archive_folder` into
 // `target_folder`, under the archive's name without its last four characters (".zip"); an

@@ -36,6 +36,9 @@ class EntryReader {
   // Success while the open file still has the size and last-write time it had when opened;
   // EBUSY ("changed while it was read") otherwise.
   FileResult CheckUnchanged() const;
+  // Success when `expected` is null or is this file as it was opened (inode, size, last write);
+  // EBUSY ("changed while it was read") otherwise: the name led to another file, or it changed.
+  FileResult CheckOpenedAs(const EntryInfo* expected) const;
   // Whether `name` in `folder` still is this very file, unchanged. ENOENT when it is gone.
   FileResult CheckStillAt(const FolderHandle& folder, const std::string& name) const;
 

@@ -90,6 +90,15 @@ std::int64_t EntryReader::ReadAt(void* buffer, std::size_t size, std::uint64_t o
   }
 }
 
+FileResult EntryReader::CheckOpenedAs(const EntryInfo* expected) const {
+  if (expected == nullptr) return FileResult::Success();
+  if (!opened_.SameInode(*expected) || opened_.size != expected->size ||
+      opened_.times.last_write != expected->times.last_write) {
+    return ChangedWhileRead();
+  }
+  return FileResult::Success();
+}
+
 FileResult EntryReader::CheckUnchanged() const {
   struct stat now {};
   if (::fstat(fd_, &now) != 0) return FileResult::FromError(errno);

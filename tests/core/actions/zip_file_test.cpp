@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <filesystem>
 #include <random>
 
 #include "core/naming/external_packing.h"
@@ -141,6 +142,27 @@ TEST_F(ZipFileTest, ReplacesAnExistingArchiveOnlyWhenAsked) {
   EXPECT_EQ(last_error.Text(), "File exists");
   ASSERT_TRUE(ZipFile(settings, work, "f.txt", work, archive, error_text, last_error, true).ok());
   EXPECT_EQ(ReadArchive(temp / "work/f.txt.zip").at(0).content, "new");
+}
+
+// The file read before packing is the one the caller removes afterwards: another file put under
+// its name in between is not packed in its place.
+TEST_F(ZipFileTest, PacksOnlyTheFileTheCallerRead) {
+  temp.WriteFile("work/f.txt", "the file that was read");
+  const auto work = OpenFolder(temp / "work");
+  EntryInfo read;
+  ASSERT_TRUE(ReadEntryInfo(work, "f.txt", read).ok());
+  temp.WriteFile("work/other.txt", "put in its place");
+  ASSERT_EQ(::rename((temp / "work/other.txt").c_str(), (temp / "work/f.txt").c_str()), 0);
+  std::string archive = "f.txt";
+  EXPECT_EQ(ZipFile(settings, work, "f.txt", work, archive, error_text, last_error, false, {}, &read)
+                .error,
+            EBUSY);
+  EXPECT_FALSE(std::filesystem::exists(temp / "work/f.txt.zip"));
+
+  ASSERT_TRUE(ReadEntryInfo(work, "f.txt", read).ok());
+  ASSERT_TRUE(
+      ZipFile(settings, work, "f.txt", work, archive, error_text, last_error, false, {}, &read).ok());
+  EXPECT_EQ(ReadArchive(temp / "work/f.txt.zip").at(0).content, "put in its place");
 }
 
 TEST_F(ZipFileTest, DoNotZipFilesAndAMissingExternalArchiverPackNothing) {
