@@ -223,9 +223,9 @@ FileResult MoveEntry(const FolderHandle& from, const std::string& name, const Fo
   if (replace && renamed.error == EEXIST) {
     EntryInfo existing;
     if (ReadEntryInfo(to, target, existing).ok() && existing.SameInode(info)) {
-      // Two names of one file: a rename between them would do nothing, so the source name goes.
-      if (::unlinkat(from.fd(), name.c_str(), 0) != 0) return FileResult::FromError(errno);
-      return FileResult::Success();
+      // Two names of one file: a rename between them would do nothing, so the source name goes,
+      // as long as it still is that file.
+      return DeleteEntryIfUnchanged(from, name, info, false);
     }
     renamed = RenameEntry(from, name, to, target, true);
   }
