@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include "core/actions/file_actions.h"
 #include "platform/fs/atomic_file.h"
+#include "platform/fs/temp_entry.h"
 #include "support/file_checks.h"
 #include "support/kill_loop.h"
 #include "support/scoped_variable.h"
@@ -58,8 +58,7 @@ class OtherFileSystem {
 };
 
 bool IsEngineTempName(const std::string& name) {
-  static const std::regex pattern(R"(\.bramble-[0-9a-f]{16}\.tmp)");
-  return std::regex_match(name, pattern);
+  return IsTempEntryName(name);
 }
 
 struct DataFile {

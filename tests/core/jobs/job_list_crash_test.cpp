@@ -5,10 +5,10 @@
 
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include "core/jobs/job_list_file.h"
+#include "platform/fs/temp_entry.h"
 #include "support/file_checks.h"
 #include "support/kill_loop.h"
 #include "support/temp_dir.h"
@@ -66,7 +66,6 @@ TEST(CrashJobList, ASaveKilledAtRandomLeavesTheOldOrTheNewListWhole) {
   ASSERT_TRUE(Save(path, 1));
   std::int64_t saved = 1;  // the newest generation known to be on disk
   KillLoop loop(std::chrono::milliseconds(80));
-  static const std::regex leftover(R"(\.bramble-[0-9a-f]{16}\.tmp)");
   std::set<std::string> leftovers_seen;
 
   const int kills = CrashKills(30);
@@ -82,7 +81,7 @@ TEST(CrashJobList, ASaveKilledAtRandomLeavesTheOldOrTheNewListWhole) {
     saved = *found;
     for (const std::string& name : ListNames(dir.path())) {
       if (name == "KeepFile.dat") continue;
-      ASSERT_TRUE(std::regex_match(name, leftover)) << "unexpected " << name;
+      ASSERT_TRUE(IsTempEntryName(name)) << "unexpected " << name;
       leftovers_seen.insert(name);
     }
   }

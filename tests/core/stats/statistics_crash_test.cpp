@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <regex>
 #include <set>
 
 #include "core/stats/save_statistics.h"
 #include "core/stats/statistic_file.h"
+#include "platform/fs/temp_entry.h"
 #include "support/file_checks.h"
 #include "support/kill_loop.h"
 #include "support/temp_dir.h"
@@ -41,7 +41,6 @@ TEST(CrashStatistics, ASaveKilledAtRandomLeavesTheOldOrTheNewRowsWhole) {
   TempDir dir;
   const std::string file = dir / "_srv_old_2026_3.dat";
   KillLoop loop(std::chrono::milliseconds(80));
-  static const std::regex leftover(R"(\.bramble-[0-9a-f]{16}\.tmp)");
   std::int64_t saved = 0;
   std::set<std::string> leftovers_seen;
   const auto save = [&](std::int64_t& count) {
@@ -66,7 +65,7 @@ TEST(CrashStatistics, ASaveKilledAtRandomLeavesTheOldOrTheNewRowsWhole) {
     }
     for (const std::string& name : ListNames(dir.path())) {
       if (name == "_srv_old_2026_3.dat") continue;
-      ASSERT_TRUE(std::regex_match(name, leftover)) << "unexpected " << name;
+      ASSERT_TRUE(IsTempEntryName(name)) << "unexpected " << name;
       leftovers_seen.insert(name);
     }
   }
