@@ -1,6 +1,5 @@
 #include "race/race_tree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/file_checks.h"
 
 namespace bramble::testing {
 namespace {
@@ -70,21 +71,9 @@ std::string LinkText(const std::string& path) {
   return text;
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* listing = ::opendir(folder.c_str());
-  if (!listing) return names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(listing);
-  return names;
-}
-
 void SnapshotInto(const std::string& root, const std::string& relative,
                   const std::set<std::string>& skipped, std::map<std::string, std::string>& lines) {
-  for (const std::string& name : Names(Join(root, relative))) {
+  for (const std::string& name : ListNames(Join(root, relative))) {
     if (relative.empty() && skipped.count(name)) continue;
     const std::string entry_relative = Join(relative, name);
     const std::string path = Join(root, entry_relative);
@@ -162,7 +151,7 @@ void CensusOfArchive(const std::string& path, const std::string& shown, int roun
 
 void CensusOf(const std::string& root, const std::string& relative, const std::string& label,
               int round, Census& census) {
-  for (const std::string& name : Names(Join(root, relative))) {
+  for (const std::string& name : ListNames(Join(root, relative))) {
     const std::string entry_relative = Join(relative, name);
     const std::string path = Join(root, entry_relative);
     const std::string shown = label + "/" + entry_relative;
