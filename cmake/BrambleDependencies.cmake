@@ -7,6 +7,13 @@ pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(LIBCANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 pkg_check_modules(NLOHMANN_JSON REQUIRED IMPORTED_TARGET nlohmann_json)
 
+if(BRAMBLE_BUILD_DESKTOP)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Network Svg)
+  if(BRAMBLE_BUILD_TESTS)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+  endif()
+endif()
+
 if(BRAMBLE_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

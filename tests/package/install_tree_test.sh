@@ -64,6 +64,7 @@ esac
 
 # Data files, unchanged.
 for data in "$source"/data/*; do
+  [ -f "$data" ] || continue
   installed="$usr/share/bramble-sweeper/$(basename "$data")"
   expect_file "$installed" 644
   [ -f "$installed" ] && ! cmp -s "$data" "$installed" && fail "${installed#"$root"} differs"
