@@ -45,7 +45,9 @@ program_name() {
 }
 
 # Programs, all in one folder: the service starts the desktop program from its own.
-for program in bramblectl bramblesvc; do
+programs=(bramblectl bramblesvc)
+[ -f "$build/src/brambleui" ] && programs+=(brambleui)
+for program in "${programs[@]}"; do
   expect_file "$usr/bin/$program" 755
 done
 
@@ -142,7 +144,9 @@ else
 fi
 
 if [ "$man_pages" = ON ]; then
-  for page in man1/bramblectl.1.gz man8/bramblesvc.8.gz; do
+  pages=(man1/bramblectl.1.gz man8/bramblesvc.8.gz)
+  [ -f "$build/src/brambleui" ] && pages+=(man1/brambleui.1.gz)
+  for page in "${pages[@]}"; do
     path="$usr/share/man/$page"
     if gzip -t "$path" 2>/dev/null; then
       gzip -dc "$path" | grep -q '^\.SH NAME' || fail "$page is no man page"
