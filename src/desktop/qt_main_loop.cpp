@@ -60,9 +60,29 @@ void QtMainLoop::Enqueue(std::shared_ptr<PendingCall> call) {
     }
     calls_.push_back(std::move(call));
     wake_.notify_all();
+    if (invocation_pending_) return;
+    invocation_pending_ = true;
   }
-  // One invocation per call; one that finds the queue emptied by ServeUntil does nothing.
-  QMetaObject::invokeMethod(this, [this] { ServeOne(); }, Qt::QueuedConnection);
+  PostInvocation();
+}
+
+void QtMainLoop::PostInvocation() {
+  QMetaObject::invokeMethod(this, [this] { ServeOneInTurn(); }, Qt::QueuedConnection);
+}
+
+// Each call has its own turn on Qt's loop: the next turn is posted before this call runs, so a
+// call that spins a nested loop (a modal window) still lets the calls behind it run. Posting it
+// fresh matters: a nested loop delivers newly posted events, not always those posted before the
+// outer delivery began.
+void QtMainLoop::ServeOneInTurn() {
+  bool more = false;
+  {
+    std::lock_guard lock(mutex_);
+    invocation_pending_ = calls_.size() > 1;
+    more = invocation_pending_;
+  }
+  if (more) PostInvocation();
+  ServeOne();
 }
 
 void QtMainLoop::Post(Task task) {

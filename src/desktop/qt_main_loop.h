@@ -1,7 +1,7 @@
 #pragma once
-// The core's main loop on Qt's event loop: every call a worker hands over becomes one queued
-// invocation on the GUI thread (so a call that opens a modal window holds up nothing queued
-// behind it), timers are QTimers, and a worker waits for its call on a promise. The queue and the
+// The core's main loop on Qt's event loop: every call a worker hands over gets its own turn on the
+// GUI thread (so a call that opens a modal window holds up nothing queued behind it), timers are
+// QTimers, and a worker waits for its call on a promise. The queue and the
 // waits use the standard library, so that ThreadSanitizer sees every hand-over.
 
 #include <QObject>
@@ -49,6 +49,8 @@ class QtMainLoop final : public QObject, public MainLoop {
   };
 
   void Enqueue(std::shared_ptr<PendingCall> call);
+  void PostInvocation();
+  void ServeOneInTurn();
   // Runs the oldest queued call, if any; false when the queue was empty.
   bool ServeOne();
   void Tick(TimerId id);
@@ -59,6 +61,8 @@ class QtMainLoop final : public QObject, public MainLoop {
   std::deque<std::shared_ptr<PendingCall>> calls_;
   bool shut_down_ = false;
   bool woken_ = false;
+  // A queued invocation of ServeOneInTurn is on its way.
+  bool invocation_pending_ = false;
   // Main thread only.
   std::map<TimerId, Timer> timers_;
   TimerId next_timer_id_ = 1;
