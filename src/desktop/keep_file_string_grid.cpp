@@ -37,6 +37,17 @@ TKeepFileStringGrid::TKeepFileStringGrid(TKeepFiles& manager, QWidget* parent)
   verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   horizontalHeader()->setStretchLastSection(true);
   horizontalHeader()->setHighlightSections(false);
+  // Room for a folder path and a destination; the user may widen any column.
+  const struct {
+    TJobGridColumn column;
+    int width;
+  } widths[] = {{TJobGridColumn::kStatus, 56},   {TJobGridColumn::kFolder, 220},
+                {TJobGridColumn::kKeep, 80},     {TJobGridColumn::kDate, 48},
+                {TJobGridColumn::kSettings, 150}, {TJobGridColumn::kDestination, 240},
+                {TJobGridColumn::kFileMask, 90}};
+  for (const auto& [column, width] : widths) {
+    horizontalHeader()->resizeSection(static_cast<int>(column), width);
+  }
 
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
           &TKeepFileStringGrid::RememberCurrent);
