@@ -1,6 +1,8 @@
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QSystemTrayIcon>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -306,6 +308,19 @@ TEST_F(MainFormTest, ListNewStopsAndClearsEveryJob) {
   EXPECT_EQ(window.SelectedRow(), -1);
   CloseForm();
   EXPECT_TRUE(ListedFolders().empty());
+}
+
+TEST_F(MainFormTest, WithoutATrayMinimizingOnlyMinimizesAndBringToFrontRestores) {
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  TForm1& window = OpenForm();
+  window.show();
+  window.showMinimized();
+  WaitFor([&] { return window.isMinimized(); }, std::chrono::seconds(5));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.isVisible());
+  window.BringToFront();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.isMinimized());
 }
 
 }  // namespace
