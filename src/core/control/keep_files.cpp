@@ -29,7 +29,7 @@ TKeepFiles::TKeepFiles(MainLoop& loop) : Loop_(loop) {
 TKeepFiles::~TKeepFiles() {
   Loop_.StopTimer(FTimer);
   ThreadsStop();
-  if (!FIniFile.empty() && !FIniFileRefused) SaveToFile(FIniFile);
+  SaveIniFile();
   while (!FClients.empty()) UnRegisterChanges(*FClients.back());
   OnChange = nullptr;
   FKeepFileList.Clear();
@@ -89,6 +89,10 @@ bool TKeepFiles::LoadFromFile(const std::string& path) {
   // Jobs that were running when the list was saved run again.
   for (TKeepFileItem* item : to_start) item->Start();
   return !FErrorLoadingIniFile;
+}
+
+bool TKeepFiles::SaveIniFile() {
+  return !FIniFile.empty() && !FIniFileRefused && SaveToFile(FIniFile);
 }
 
 bool TKeepFiles::SaveToFile(const std::string& path) {

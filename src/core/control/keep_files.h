@@ -57,6 +57,12 @@ class TKeepFiles final : public TKeepFileItemOwner {
   bool LoadFromFile(const std::string& path);
   bool SaveToFile(const std::string& path);
   bool ErrorLoadingIniFile() const { return FErrorLoadingIniFile; }
+  // Writes the jobs to the job-list file as the destructor does: not when there is none, nor when
+  // it was refused at load (what it holds would be lost). False when nothing was written.
+  bool SaveIniFile();
+  // Lets go of the job-list file without writing it: another program (the service) has taken the
+  // jobs over and may write the file itself, so neither SaveIniFile nor the destructor touch it.
+  void DetachIniFile() { FIniFile.clear(); }
   // When set, a job-list file owned by another user or writable by group or others is refused:
   // a manager running as root sets 0, so that no other user can hand it jobs.
   std::optional<uid_t> TrustedOwner;

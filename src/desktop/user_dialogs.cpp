@@ -1,0 +1,32 @@
+#include "desktop/user_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+
+#include "desktop/ui_text.h"
+
+namespace bramble {
+
+bool MessageBoxDialogs::Ask(const QString& text) {
+  return QMessageBox::question(parent_, QApplication::applicationName(), text,
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void MessageBoxDialogs::Warn(const QString& text) {
+  QMessageBox::warning(parent_, QApplication::applicationName(), text);
+}
+
+void MessageBoxDialogs::Inform(const QString& text) {
+  QMessageBox::information(parent_, QApplication::applicationName(), text);
+}
+
+bool MessageBoxDialogs::WarnWithDontShowAgain(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, UiText("Warning"), text, QMessageBox::Ok, parent_);
+  auto* dont_show = new QCheckBox(UiText("Don't show this message againe"), &box);
+  box.setCheckBox(dont_show);
+  box.exec();
+  return dont_show->isChecked();
+}
+
+}  // namespace bramble

@@ -1,0 +1,38 @@
+#pragma once
+// The message boxes of the main window behind one small interface, so that tests can give the
+// answers instead of a user.
+
+#include <QString>
+
+class QWidget;
+
+namespace bramble {
+
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+
+  // A Yes/No question; true for Yes.
+  virtual bool Ask(const QString& text) = 0;
+  virtual void Warn(const QString& text) = 0;
+  virtual void Inform(const QString& text) = 0;
+  // The "Warning" window with the check box "Don't show this message againe"; true when the user
+  // ticked it.
+  virtual bool WarnWithDontShowAgain(const QString& text) = 0;
+};
+
+// The message boxes of Qt, owned by `parent`'s window.
+class MessageBoxDialogs final : public UserDialogs {
+ public:
+  explicit MessageBoxDialogs(QWidget* parent) : parent_(parent) {}
+
+  bool Ask(const QString& text) override;
+  void Warn(const QString& text) override;
+  void Inform(const QString& text) override;
+  bool WarnWithDontShowAgain(const QString& text) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace bramble
