@@ -52,7 +52,7 @@ QWidget* SettingsProgramPage::BuildScanGroup() {
 QWidget* SettingsProgramPage::BuildArchivatorGroup() {
   auto* group = new QGroupBox(UiText("Archivator settings"), this);
   auto* layout = new QGridLayout(group);
-  internal_ = new QRadioButton(UiText("Use internal Zip archivator"));
+  internal_ = new QRadioButton(UiText("Use internal ZIP archivator"));
   external_ = new QRadioButton(UiText("Use external archivator:"));
   archivators_ = new QComboBox;
   archivators_button_ = new QPushButton(UiText("Archivators"));

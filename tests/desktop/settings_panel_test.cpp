@@ -123,6 +123,34 @@ TEST_F(SettingsPanelTest, SixPagesInOrder) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(pages.tabText(i).toStdString(), titles[i]);
 }
 
+TEST_F(SettingsPanelTest, SwitchesCarryTheirCaptions) {
+  const std::pair<QAbstractButton*, const char*> captions[] = {
+      {program_.TryAgain(), "Try again to copy/move/delete file when action error found "},
+      {program_.InternalArchivator(), "Use internal ZIP archivator"},
+      {program_.ExternalArchivator(), "Use external archivator:"},
+      {program_.DontZip(),
+       "Don't archive files for copy&&zip / move&&zip mode, with that extensions:"},
+      {program_.FolderIcon(), "Change the Keep Folders Icon on Explorer"},
+      {logs_.ModeButton(0), "Log everything in one file"},
+      {logs_.ModeButton(1), "Log each day in its own file"},
+      {logs_.ModeButton(2), "Log each day by day of week"},
+      {service_.StartWhenClose(), "Start service when close program"},
+      {additional_.StartByTurns(), "Create queue for starting jobs"},
+      {additional_.CheckNewVersions(), "Check web site for new versions "},
+      {messages_.NotifyBySound(), "Play sound when event occurs"},
+      {messages_.NotifyByEmail(), "Send messages by E-Mail"},
+      {errors_.Screenshots(), "Generate screenshots"},
+      {errors_.ActiveWindow(), "Active Form"},
+      {errors_.WholeDesktop(), "Desktop"},
+      {errors_.AttachScreenshots(), "Attach screenshots to report"},
+      {errors_.DeleteAfterSending(),
+       "Delete log-file and screenshots of errors after sending email"},
+  };
+  for (const auto& [button, caption] : captions) {
+    EXPECT_EQ(button->text().toStdString(), caption);
+  }
+}
+
 TEST_F(SettingsPanelTest, StoreWritesBackWhatLoadShowed) {
   const Settings changed = EveryShownValueChanged();
   panel_.Load(changed);
