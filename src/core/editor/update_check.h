@@ -23,16 +23,19 @@ struct RemoteVersion {
   std::string Text() const;
 };
 
-// Nothing when the line does not start with a number.
+// The first line of `line` only; a UTF-8 byte order mark and blanks around it are ignored.
+// Nothing when it does not start with a number ("2", "2.15"), or when the number is followed by
+// anything but a blank ("2.15b", "2.").
 std::optional<RemoteVersion> ParseVersionLine(std::string_view line);
 
-// Newer: a greater number, or the same number as the running one without a suffix.
+// Newer: a greater number, or the same number as the running one without a suffix. Numbers are
+// decimal fractions, not dotted parts: "2.2" is 2.20 and so newer than 2.14, "2.140" equals 2.14.
 bool IsNewerThanRunning(const RemoteVersion& remote);
 
 struct UpdateCheckResult {
   enum class Outcome {
-    kSkipped,   // no address is set: no check is made
-    kFailed,    // the file could not be fetched or read
+    kSkipped,  // no address is set: no check is made
+    kFailed,   // the file could not be fetched or read
     kNotNewer,
     kNewer,
   };
@@ -41,9 +44,10 @@ struct UpdateCheckResult {
   std::string error;      // for the trace, when failed
 };
 
-// Fetches the version line (http or https only, a few redirects, a short timeout, a small size
-// cap), keeps it as "lastversion.txt" in `program_folder` (skipped when that cannot be written)
-// and compares it. Blocks: call it off the GUI thread.
+// Fetches the version line (http or https only, at most 3 redirects, 15 s in all, at most 4 KB,
+// user agent "brambleui", the proxy of the environment), keeps what came as "lastversion.txt" in
+// `program_folder` (skipped when that is empty or cannot be written) and compares it. Blocks:
+// call it off the GUI thread.
 UpdateCheckResult CheckForUpdate(const std::string& address, const std::string& program_folder);
 
 }  // namespace bramble

@@ -81,6 +81,8 @@ struct Settings {
   bool ShowHighlightAllPanel = true;
   bool DontShowMessageConvertOldLogsToNewFormat = false;
   bool IsConvertedOldLogsToNewFormat = false;
+  // Where the update check fetches the one-line version file (http or https); empty: no check.
+  std::string UpdateCheckAddress;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };

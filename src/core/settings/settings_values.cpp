@@ -90,6 +90,7 @@ constexpr std::array kDesktopValues = {
     SettingsValue{"DontShowMessageConvertOldLogsToNewFormat",
                   &S::DontShowMessageConvertOldLogsToNewFormat},
     SettingsValue{"IsConvertedOldLogsToNewFormat", &S::IsConvertedOldLogsToNewFormat},
+    SettingsValue{"UpdateCheckAddress", &S::UpdateCheckAddress},
 };
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -120,6 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const Settings& s) {
                           EXPECT_EQ(s.MetricsFile, "/var/lib/node_exporter/bramble.prom");
                         }},
+        StoredValueCase{"UpdateCheckAddressDesktop", Kind::kDesktop,
+                        "UpdateCheckAddress=https://updates.example.invalid/version.txt\n",
+                        [](const Settings& s) {
+                          EXPECT_EQ(s.UpdateCheckAddress,
+                                    "https://updates.example.invalid/version.txt");
+                        }},
+        // Only the desktop program checks for updates.
+        StoredValueCase{"UpdateCheckAddressNotReadByService", Kind::kService,
+                        "UpdateCheckAddress=https://updates.example.invalid/version.txt\n",
+                        [](const Settings& s) { EXPECT_EQ(s.UpdateCheckAddress, ""); }},
         StoredValueCase{"MissingErrorFolderIsProgramFolder", Kind::kDesktop,
                         "ErrorLogPath=/nonexistent/bramble/\n",
                         [](const Settings& s) { EXPECT_EQ(s.ErrorLogPath, s.ProgramFolder); }},
@@ -182,6 +192,7 @@ Settings EveryValueChanged(const std::string& existing_folder) {
   s.ShowHighlightAllPanel = false;
   s.DontShowMessageConvertOldLogsToNewFormat = true;
   s.IsConvertedOldLogsToNewFormat = true;
+  s.UpdateCheckAddress = "https://updates.example.invalid/bramble/version.txt?a=b&c=%20";
   return s;
 }
 
@@ -198,7 +209,7 @@ TEST_F(SettingsTest, EveryValueRoundTripsThroughTheFile) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   // One line per value (plus the header): no value broke out of its line.
   const std::string text = ReadSettings();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 47);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 48);
   EXPECT_NE(text.find("ScanAttempts=7\n"), std::string::npos);  // integers as decimal text
   EXPECT_EQ(text.find("StartLogger"), std::string::npos);
 
