@@ -19,8 +19,6 @@ struct TFormContext {
   std::string program_folder;
   // The service program run with "/install" and "/uninstall".
   std::string service_program;
-  // Where the update check reads the version line; empty: no check is made.
-  std::string update_check_address;
   // Not owned; null: Qt's message boxes.
   UserDialogs* dialogs = nullptr;
   // Edits `job` (a fresh one filled with the defaults or a template when `is_new`). Empty: a new

@@ -9,6 +9,7 @@
 #include "core/editor/close_decision.h"
 #include "core/jobs/job_list_file.h"
 #include "core/logs/logger.h"
+#include "core/naming/archivator_list.h"
 #include "core/program/program_names.h"
 #include "core/program/program_wiring.h"
 #include "desktop/keep_file_string_grid.h"
@@ -83,6 +84,11 @@ void TForm1::StartUp() {
 }
 
 void TForm1::RestoreSettings() {
+  // The archivers are offered before the settings choose one of them.
+  TArchivatorList archivators;
+  archivators.LoadFromFile(FSettings.ProgramFolder + kArchivatorsFileName);
+  SettingsPanel1->SetArchivators(archivators);
+  SettingsPanel1->SetEvents(FNotify.Events);
   SettingsPanel1->Load(FSettings);
   SettingsPanel1->SetServiceInstalled(ServiceInstalled());
   Action("ActionShowDetailed")->setChecked(FSettings.ShowDetailedKeepList);

@@ -37,13 +37,19 @@ void TForm1::CheckForUpdateAtStart() { StartUpdateCheck(false); }
 void TForm1::CheckForUpdateNow() { StartUpdateCheck(true); }
 
 void TForm1::StartUpdateCheck(bool from_user) {
-  if (FUpdateThread.joinable() || Context.update_check_address.empty()) return;
+  if (FUpdateThread.joinable()) return;
+  // "Check Now" reads the address the Additional page shows now.
+  if (from_user) SettingsPanel1->Store(FSettings);
+  if (FSettings.UpdateCheckAddress.empty()) {
+    if (from_user) Dialogs().Warn(UiText("No address is set for the update check."));
+    return;
+  }
   Action("ActionHelpCheckForUpdate")->setEnabled(false);
   SettingsPanel1->SetCheckNowEnabled(false);
   MainLoop* loop = Loop;
   // The result goes back through the main loop; a window gone meanwhile is told nothing.
   FUpdateThread = std::thread([this, loop, alive = FAlive, from_user,
-                               address = Context.update_check_address, folder = FSettings.ProgramFolder] {
+                               address = FSettings.UpdateCheckAddress, folder = FSettings.ProgramFolder] {
     const UpdateCheckResult result = CheckForUpdate(address, folder);
     loop->Post([this, alive, result, from_user] {
       if (alive->load()) UpdateCheckDone(result, from_user);
