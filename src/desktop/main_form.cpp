@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/control/process_main_loop.h"
+#include "core/editor/log_conversion_answer.h"
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/last_keep_actions_view.h"
 #include "desktop/settings_panel.h"
@@ -222,6 +223,8 @@ void TForm1::showEvent(QShowEvent* event) {
   FShownOnce = true;
   // A service started since the window was made gives the jobs back now, with its errors shown.
   if (ServiceRunning() && !StopServiceAndWait()) Dialogs().Warn(UiText("Service is not stopped."));
+  // Asked once the window is up, not from inside its showing.
+  if (AsksAboutOldLogsAtStart(FSettings)) QTimer::singleShot(0, this, [this] { AskAboutOldLogs(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

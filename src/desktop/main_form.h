@@ -170,6 +170,8 @@ class TForm1 : public QMainWindow {
   void FillLanguageMenu();
   void ChooseLanguage(const QString& path);
   void Help();
+  // The question about job logs of the older format, and the conversion when chosen.
+  void AskAboutOldLogs();
   void About();
 
   UserDialogs& Dialogs() const;

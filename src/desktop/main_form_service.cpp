@@ -73,6 +73,7 @@ void TForm1::StartUp() {
   connect(SettingsPanel1, &SettingsPanel::InstallServiceClicked, this, [this] { ServiceInstall(); });
   connect(SettingsPanel1, &SettingsPanel::UninstallServiceClicked, this, [this] { ServiceUninstall(); });
   connect(SettingsPanel1, &SettingsPanel::CheckNowClicked, this, [this] { CheckForUpdateNow(); });
+  connect(SettingsPanel1, &SettingsPanel::ConvertOldLogsClicked, this, [this] { AskAboutOldLogs(); });
 
   KeepFiles1->SetIniFile(FSettings.KeepData);
   RestoreSettings();

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 
+#include "desktop/new_version_logs_query_form.h"
 #include "desktop/ui_text.h"
 
 namespace bramble {
@@ -27,6 +28,12 @@ bool MessageBoxDialogs::WarnWithDontShowAgain(const QString& text) {
   box.setCheckBox(dont_show);
   box.exec();
   return dont_show->isChecked();
+}
+
+TLogConversionAnswer MessageBoxDialogs::AskConvertOldLogs() {
+  TNewVersionLogsQueryForm form(parent_);
+  form.exec();
+  return form.Answer();
 }
 
 }  // namespace bramble

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "core/editor/log_conversion_answer.h"
+
 class QWidget;
 
 namespace bramble {
@@ -19,6 +21,8 @@ class UserDialogs {
   // The "Warning" window with the check box "Don't show this message againe"; true when the user
   // ticked it.
   virtual bool WarnWithDontShowAgain(const QString& text) = 0;
+  // The question about job logs of the older format.
+  virtual TLogConversionAnswer AskConvertOldLogs() = 0;
 };
 
 // The message boxes of Qt, owned by `parent`'s window.
@@ -30,6 +34,7 @@ class MessageBoxDialogs final : public UserDialogs {
   void Warn(const QString& text) override;
   void Inform(const QString& text) override;
   bool WarnWithDontShowAgain(const QString& text) override;
+  TLogConversionAnswer AskConvertOldLogs() override;
 
  private:
   QWidget* parent_;

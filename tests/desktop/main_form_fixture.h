@@ -28,10 +28,16 @@ class ScriptedDialogs final : public UserDialogs {
   void Warn(const QString& text) override { told.push_back(text); }
   void Inform(const QString& text) override { told.push_back(text); }
   bool WarnWithDontShowAgain(const QString& text) override;
+  TLogConversionAnswer AskConvertOldLogs() override {
+    ++old_logs_asked;
+    return old_logs_answer;
+  }
 
   // Answers for Ask, in order; No when they run out.
   std::deque<bool> answers;
   bool dont_show_again = false;
+  TLogConversionAnswer old_logs_answer = TLogConversionAnswer::kCancel;
+  int old_logs_asked = 0;
   QStringList asked;
   QStringList told;
 };
