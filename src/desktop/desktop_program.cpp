@@ -60,6 +60,8 @@ int RunDesktop(int argc, char** argv) {
     TForm1 form(std::move(context));
     QObject::connect(&instance, &SingleInstance::FrontRequested, &form, &TForm1::BringToFront);
     QObject::connect(&form, &TForm1::Finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The session manager asks before the desktop session ends.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form] { form.SystemShuttingDown(); });
     if (!screenshots.isEmpty()) {
       code = SaveScreenshots(form, screenshots) ? 0 : 1;
       form.close();

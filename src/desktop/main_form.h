@@ -66,6 +66,8 @@ class TForm1 : public QMainWindow {
   void Timer1Timer();
   // Brings the window up from the tray or a minimized state to the front.
   void BringToFront();
+  // The desktop session ends: the window closes at once and hands nothing to the service.
+  void SystemShuttingDown();
   // Whether shut-down has run (the window no longer runs jobs).
   bool Closed() const { return FClosed; }
   // Whether a running update check holds "Check Now".
@@ -207,6 +209,7 @@ class TForm1 : public QMainWindow {
 
   bool FClosed = false;
   bool FClosing = false;
+  bool FSystemShuttingDown = false;
   bool FExitAndStop = false;
   // The service took the jobs over: the list file is no longer the window's to write.
   bool FHandedOver = false;

@@ -232,6 +232,13 @@ void TForm1::ServiceUninstall() { RunServiceCommand("/uninstall"); }
 
 void TForm1::Exit() { close(); }
 
+void TForm1::SystemShuttingDown() {
+  FSystemShuttingDown = true;
+  if (Tray) Tray->hide();
+  close();
+  if (!FClosed) ShutDown();
+}
+
 void TForm1::ExitAndStopService() {
   FExitAndStop = true;
   hide();
@@ -251,6 +258,7 @@ void TForm1::ShutDown() {
   Grid1 = nullptr;
   KeepFiles1.reset();
   CloseFacts facts;
+  facts.system_shutting_down = FSystemShuttingDown;
   facts.exit_and_stop = FExitAndStop;
   facts.start_service_when_close = FSettings.StartServiceWhenClose;
   facts.service_installed = ServiceInstalled();

@@ -39,6 +39,16 @@ TEST_F(MainFormServiceTest, ClosingLeavesTheServiceStoppedWhenTheSettingIsOff) {
   EXPECT_FALSE(ServiceRunning());
 }
 
+TEST_F(MainFormServiceTest, TheEndOfTheDesktopSessionLeavesTheServiceStopped) {
+  WriteSettings({"StartServiceWhenClose=1"});
+  InstallService();
+  TForm1& window = OpenForm();
+  window.SystemShuttingDown();
+  EXPECT_TRUE(window.Closed());
+  form.reset();
+  EXPECT_FALSE(ServiceRunning());
+}
+
 TEST_F(MainFormServiceTest, ExitAndStopServiceLeavesItStopped) {
   WriteSettings({"StartServiceWhenClose=1"});
   InstallService();
