@@ -1,5 +1,7 @@
 #include "desktop/main_form.h"
 
+#include "desktop/job_properties_dialog.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,6 +66,9 @@ void TForm1::CreateLayout() {
   Pages->addWidget(CreateJobListPage());
   Pages->addWidget(PlaceholderPage("Logs"));
   SettingsPanel1 = new SettingsPanel;
+  FormAttributes = new TFormAttributes(this);
+  FormAttributes->SetFormatters(&FSettings.FileNameFormatters);
+  FormAttributes->SetDialogs(&Dialogs());
   Pages->addWidget(SettingsPanel1);
   Pages->addWidget(PlaceholderPage("Statistics"));
   Pages->addWidget(PlaceholderPage("Schedule"));

@@ -32,6 +32,7 @@ namespace bramble {
 class LastKeepActionsView;
 class ServiceControl;
 class SettingsPanel;
+class TFormAttributes;
 class TKeepFileStringGrid;
 class UserDialogs;
 
@@ -50,6 +51,7 @@ class TForm1 : public QMainWindow {
   // Null once the window has closed and handed its jobs on.
   TKeepFiles* KeepFiles() const { return KeepFiles1.get(); }
   TKeepFileStringGrid* Grid() const { return Grid1; }
+  TFormAttributes* JobDialog() const { return FormAttributes; }
   LastKeepActionsView* LastActions() const { return LastActions1; }
   SettingsPanel* Settings() const { return SettingsPanel1; }
   const bramble::Settings& CurrentSettings() const { return FSettings; }
@@ -190,6 +192,8 @@ class TForm1 : public QMainWindow {
   TKeepFileStringGrid* Grid1 = nullptr;
   LastKeepActionsView* LastActions1 = nullptr;
   SettingsPanel* SettingsPanel1 = nullptr;
+  // The job properties dialog, made once and reused for every job.
+  TFormAttributes* FormAttributes = nullptr;
   QSplitter* JobSplitter = nullptr;
   QStackedWidget* Pages = nullptr;
   std::array<QToolButton*, kViewCount> ViewButtons{};

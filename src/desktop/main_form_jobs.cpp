@@ -8,6 +8,7 @@
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/last_keep_actions_view.h"
 #include "desktop/main_form.h"
+#include "desktop/job_properties_dialog.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
 
@@ -37,12 +38,7 @@ TKeepFileItem* TForm1::SelectedJob() const {
 
 TEditResult TForm1::RunEditor(TKeepFileItem& job, bool is_new) {
   if (Context.EditJob) return Context.EditJob(job, is_new);
-  if (!is_new) return TEditResult::kCancel;
-  const QString folder = QFileDialog::getExistingDirectory(
-      this, UiText("Select the working folder"), QString::fromStdString(Context.program_folder));
-  if (folder.isEmpty()) return TEditResult::kCancel;
-  job.SetStartFolder(folder.toStdString());
-  return TEditResult::kOk;
+  return FormAttributes->Edit(job, is_new);
 }
 
 void TForm1::ItemAdd() { NewJob(nullptr); }

@@ -98,9 +98,11 @@ TFormContext MainFormFixture::Context() {
   context.program_folder = prog;
   context.service_program = ServiceProgram();
   context.dialogs = &dialogs;
-  context.EditJob = [this](TKeepFileItem& job, bool is_new) {
-    return edit_job ? edit_job(job, is_new) : TEditResult::kCancel;
-  };
+  if (!real_editor) {
+    context.EditJob = [this](TKeepFileItem& job, bool is_new) {
+      return edit_job ? edit_job(job, is_new) : TEditResult::kCancel;
+    };
+  }
   return context;
 }
 

@@ -84,6 +84,8 @@ class MainFormFixture : public ::testing::Test {
   QtMainLoop loop;
   ScriptedDialogs dialogs;
   std::function<TEditResult(TKeepFileItem&, bool)> edit_job;
+  // The window edits jobs with its own properties dialog instead of `edit_job`.
+  bool real_editor = false;
   std::unique_ptr<TForm1> form;
 };
 
