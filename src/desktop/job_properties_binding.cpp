@@ -250,16 +250,21 @@ void TFormAttributes::StoreControls(TKeepFileItem& job) const {
   for (std::size_t i = 0; i < CheckDays.size(); ++i) {
     if (CheckDays[i]->isChecked()) week = static_cast<TWeek>(week | (1U << i));
   }
-  schedule.SetWeek(week);
+  // Only what the user changed is set: each setter also moves the schedule's stored times, and an
+  // unchanged job must stay exactly as it was.
+  if (schedule.Week() != week) schedule.SetWeek(week);
   if (RadioAt->isChecked()) {
-    schedule.SetMode(TScheduler::kDailyAt);
-    schedule.SetTime(EditTime->text().toStdString());
+    const std::string time = EditTime->text().toStdString();
+    if (schedule.Mode() != TScheduler::kDailyAt) schedule.SetMode(TScheduler::kDailyAt);
+    if (schedule.Time().substr(0, time.size()) != time) schedule.SetTime(time);
   } else if (ComboEveryUnit->currentIndex() == 1) {
-    schedule.SetMode(TScheduler::kEveryHours);
-    schedule.SetHours(static_cast<std::uint16_t>(SliderEvery->value()));
+    const auto hours = static_cast<std::uint16_t>(SliderEvery->value());
+    if (schedule.Mode() != TScheduler::kEveryHours) schedule.SetMode(TScheduler::kEveryHours);
+    if (schedule.Hours() != hours) schedule.SetHours(hours);
   } else {
-    schedule.SetMode(TScheduler::kEveryMinutes);
-    schedule.SetMinutes(static_cast<std::uint16_t>(SliderEvery->value()));
+    const auto minutes = static_cast<std::uint16_t>(SliderEvery->value());
+    if (schedule.Mode() != TScheduler::kEveryMinutes) schedule.SetMode(TScheduler::kEveryMinutes);
+    if (schedule.Minutes() != minutes) schedule.SetMinutes(minutes);
   }
 }
 

@@ -31,6 +31,7 @@ class ToldDialogs final : public UserDialogs {
   void Warn(const QString& text) override { told << text; }
   void Inform(const QString& text) override { told << text; }
   bool WarnWithDontShowAgain(const QString&) override { return false; }
+  TLogConversionAnswer AskConvertOldLogs() override { return TLogConversionAnswer::kCancel; }
   QStringList told;
 };
 
@@ -61,7 +62,7 @@ class JobPropertiesDialogTest : public ::testing::Test {
     job.Description = "Old reports";
   }
 
-  TempDir dir;
+  testing::TempDir dir;
   ToldDialogs dialogs;
   std::vector<std::string> formatters{"<YY><MM><DD>_<file.name.ext>",
                                       "<work.folder>/old/<file.name.ext>"};
@@ -115,7 +116,9 @@ TEST_F(JobPropertiesDialogTest, ActionRowsSetTheDependentControls) {
     EXPECT_EQ(Find<QCheckBox>("Zip")->isEnabled(), row.zip_enabled) << row.radio;
     EXPECT_EQ(Find<QCheckBox>("Shortcut")->isEnabled(), row.shortcut_enabled) << row.radio;
     EXPECT_EQ(Find<QCheckBox>("HelpFile")->isEnabled(), row.help_enabled) << row.radio;
-    if (!row.shortcut_enabled) EXPECT_FALSE(Find<QCheckBox>("Shortcut")->isChecked()) << row.radio;
+    if (!row.shortcut_enabled) {
+      EXPECT_FALSE(Find<QCheckBox>("Shortcut")->isChecked()) << row.radio;
+    }
   }
   // Archiving always packs; a move never does.
   Find<QRadioButton>("ActionArchive")->setChecked(true);
@@ -203,7 +206,7 @@ TEST_F(JobPropertiesDialogTest, TypedTextsAreCorrected) {
   EXPECT_EQ(help->text(), "ab.txt");
   ASSERT_TRUE(dialog.TryAccept());
   EXPECT_EQ(job.Scheduler().Mode(), TScheduler::kDailyAt);
-  EXPECT_EQ(job.Scheduler().Time(), "23:59");
+  EXPECT_EQ(job.Scheduler().Time().substr(0, 5), "23:59");
 }
 
 using JobPropertiesWindowTest = testing::MainFormFixture;
@@ -214,9 +217,10 @@ TEST_F(JobPropertiesWindowTest, ScanNowFromTheDialogRunsTheJob) {
   QDir().mkpath(QString::fromStdString(work));
   QFile old(QString::fromStdString(work + "/old.txt"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.close();
+  // Qt sets the time of an open file only.
   ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-30),
                               QFileDevice::FileModificationTime));
+  old.close();
   auto job = MoveJob(work, archive);
   job->Description = "Old files";
   WriteSettings();
@@ -235,7 +239,8 @@ TEST_F(JobPropertiesWindowTest, ScanNowFromTheDialogRunsTheJob) {
   };
   QTimer::singleShot(0, click_when_shown);
   window.Grid()->SelectRow(0);
-  window.Action("ActionProperties")->trigger();
+  // A double-click on the row: after "Scan Now!" the job stays enabled and runs.
+  emit window.Grid()->EditRequested(0);
   EXPECT_TRUE(clicked);
   EXPECT_TRUE(WaitFor([&] { return QFile::exists(QString::fromStdString(archive + "/old.txt")); }));
 }
