@@ -3,18 +3,50 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTabWidget>
 
+#include "core/control/keep_files.h"
+#include "desktop/job_properties_dialog.h"
 #include "desktop/main_form.h"
 #include "desktop/settings_panel.h"
 
 namespace bramble {
 namespace {
 
-bool Save(TForm1& form, const QString& folder, const QString& name) {
+bool Save(QWidget& window, const QString& folder, const QString& name) {
   // Layout and painting happen in the event loop.
   QCoreApplication::processEvents();
-  return form.grab().save(QDir(folder).filePath(name + ".png"), "PNG");
+  return window.grab().save(QDir(folder).filePath(name + ".png"), "PNG");
+}
+
+// The job dialog on a copy of the first job: every page, then the two pages that follow the
+// action in each action state. Nothing is written back.
+bool SaveJobDialog(TForm1& form, const QString& folder) {
+  TFormAttributes* dialog = form.JobDialog();
+  if (!dialog || !form.KeepFiles() || form.KeepFiles()->Items().Count() == 0) return true;
+  TKeepFileItem draft;
+  draft.Copy(form.KeepFiles()->Items()[0]);
+  dialog->Open(draft, false);
+  dialog->show();
+  bool all = true;
+  QTabWidget* pages = dialog->Pages();
+  for (int p = 0; p < pages->count(); ++p) {
+    pages->setCurrentIndex(p);
+    all = Save(*dialog, folder, QString("job-dialog-page-%1").arg(p + 1)) && all;
+  }
+  for (const char* action : {"ActionMove", "ActionCopy", "ActionDelete", "ActionRecycleBin", "ActionArchive",
+                             "ActionReport"}) {
+    auto* choice = dialog->findChild<QRadioButton*>(action);
+    if (!choice) continue;
+    choice->setChecked(true);
+    for (int p = 0; p < 2; ++p) {
+      pages->setCurrentIndex(p);
+      all = Save(*dialog, folder, QString("job-dialog-%1-page-%2").arg(QString(action).mid(6).toLower()).arg(p + 1)) && all;
+    }
+  }
+  dialog->reject();
+  return all;
 }
 
 }  // namespace
@@ -35,7 +67,7 @@ bool SaveScreenshots(TForm1& form, const QString& folder) {
     all = Save(form, folder, QString("settings-%1").arg(p + 1)) && all;
   }
   form.ShowView(TForm1::kViewJobList);
-  return all;
+  return SaveJobDialog(form, folder) && all;
 }
 
 }  // namespace bramble
