@@ -5,7 +5,7 @@
 #include <future>
 #include <string>
 
-#include "core/logs/logger.h"
+#include "core/control/escaped_exception.h"
 
 namespace bramble {
 namespace {
@@ -14,13 +14,7 @@ namespace {
 constexpr std::chrono::milliseconds kConditionPoll{10};
 
 void ReportEscaped(const char* where, std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    TLogger::getInstance().error(std::string("QtMainLoop.") + where + " - " + e.what());
-  } catch (...) {
-    TLogger::getInstance().error(std::string("QtMainLoop.") + where + " - unknown exception");
-  }
+  TraceEscapedException("QtMainLoop", where, error);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/logs/logger.h"
+#include "core/control/escaped_exception.h"
 
 namespace bramble {
 namespace {
@@ -13,13 +13,7 @@ namespace {
 constexpr std::chrono::milliseconds kConditionPoll{50};
 
 void ReportEscaped(const char* where, std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    TLogger::getInstance().error(std::string("EventLoop.") + where + " - " + e.what());
-  } catch (...) {
-    TLogger::getInstance().error(std::string("EventLoop.") + where + " - unknown exception");
-  }
+  TraceEscapedException("EventLoop", where, error);
 }
 
 }  // namespace
