@@ -138,10 +138,15 @@ void TFileFormatForm::BuildVariables() {
   variables_->resizeColumnsToContents();
   variables_->resizeRowsToContents();
   variables_->horizontalHeader()->setStretchLastSection(true);
-  // All rows visible: the grid is as tall as its rows.
-  int height = variables_->horizontalHeader()->height() + 2 * variables_->frameWidth();
+  // All rows and columns visible: the grid is as large as its cells.
+  const int frame = 2 * variables_->frameWidth();
+  int height = variables_->horizontalHeader()->sizeHint().height() + frame;
   for (int r = 0; r < variables_->rowCount(); ++r) height += variables_->rowHeight(r);
-  variables_->setMinimumHeight(height);
+  int width = frame;
+  for (int c = 0; c < variables_->columnCount(); ++c) width += variables_->columnWidth(c);
+  variables_->setMinimumSize(width, height);
+  variables_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  variables_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TFileFormatForm::ItemChosen(int index) {

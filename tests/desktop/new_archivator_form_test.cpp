@@ -9,13 +9,19 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "main_form_fixture.h"
+#include "support/scoped_variable.h"
+#include "support/temp_dir.h"
 #include "modal_dialog.h"
 
 namespace bramble {
 namespace {
 
+using testing::ScopedVariable;
 using testing::ScriptedDialogs;
+using testing::TempDir;
 using testing::WhenModal;
 
 TArchivatorItem Item(const char* ext, const char* name) {
@@ -40,7 +46,7 @@ class NewArchivatorFormTest : public ::testing::Test {
     form.NameEdit()->setText(name);
   }
 
-  std::vector<TArchivatorItem> items_ = {Item("7z", "7zz"), Item("tgz", "tar")};
+  std::vector<TArchivatorItem> items_ = {Item("xz", "xz"), Item("tgz", "tar")};
   ScriptedDialogs dialogs_;
 };
 
@@ -127,7 +133,7 @@ TEST_F(NewArchivatorFormTest, OkAddsANewOneOrReplacesTheChosenOne) {
 TEST_F(NewArchivatorFormTest, DeletionsStayAfterCancel) {
   TNewArchivatorForm form(items_, "", &dialogs_);
   Choose(form, 1);
-  EXPECT_EQ(form.NameEdit()->text(), "7zz");
+  EXPECT_EQ(form.NameEdit()->text(), "xz");
   form.DeleteButton()->click();
   EXPECT_EQ(form.ArchivatorChoice()->count(), 2);
   EXPECT_EQ(form.ArchivatorChoice()->currentIndex(), 0);
@@ -137,6 +143,24 @@ TEST_F(NewArchivatorFormTest, DeletionsStayAfterCancel) {
   EXPECT_FALSE(result.accepted);
   ASSERT_EQ(result.items.size(), 1U);
   EXPECT_EQ(result.items[0], items_[1]);
+}
+
+TEST_F(NewArchivatorFormTest, FindAddsTheInstalledArchiverAndKeepsTheChoice) {
+  TempDir bin;
+  const std::string program = bin.WriteFile("7zz", "#!/bin/sh\n");
+  ::chmod(program.c_str(), 0755);
+  const ScopedVariable path("PATH", bin / "");
+  TNewArchivatorForm form(items_, "tar", &dialogs_);
+  form.FindButton()->click();
+  EXPECT_EQ(form.ArchivatorChoice()->currentText(), "tar");
+  EXPECT_EQ(form.ArchivatorChoice()->count(), 4);
+  EXPECT_EQ(form.ArchivatorChoice()->itemText(3), "7-Zip Archivator");
+  // Found once: a second search adds nothing.
+  form.FindButton()->click();
+  EXPECT_EQ(form.ArchivatorChoice()->count(), 4);
+  form.CancelButton()->click();
+  ASSERT_EQ(form.Result().items.size(), 3U);
+  EXPECT_EQ(form.Result().items[2].Extension, "7z");
 }
 
 }  // namespace
