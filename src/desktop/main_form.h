@@ -165,6 +165,10 @@ class TForm1 : public QMainWindow {
   void ShutDown();
   void UpdateServiceActions(bool running);
 
+  // main_form_settings_windows.cpp: the windows the settings view opens.
+  void EditArchivators();
+  void EditDontZipExtensions();
+
   // main_form_update.cpp: the update check and the language menu.
   void CheckForUpdateAtStart();
   void CheckForUpdateNow();

@@ -74,6 +74,8 @@ void TForm1::StartUp() {
   connect(SettingsPanel1, &SettingsPanel::UninstallServiceClicked, this, [this] { ServiceUninstall(); });
   connect(SettingsPanel1, &SettingsPanel::CheckNowClicked, this, [this] { CheckForUpdateNow(); });
   connect(SettingsPanel1, &SettingsPanel::ConvertOldLogsClicked, this, [this] { AskAboutOldLogs(); });
+  connect(SettingsPanel1, &SettingsPanel::ArchivatorsClicked, this, [this] { EditArchivators(); });
+  connect(SettingsPanel1, &SettingsPanel::ExtentionsClicked, this, [this] { EditDontZipExtensions(); });
 
   KeepFiles1->SetIniFile(FSettings.KeepData);
   RestoreSettings();

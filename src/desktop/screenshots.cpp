@@ -5,11 +5,17 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <string>
+#include <utility>
 
 #include "core/control/keep_files.h"
+#include "desktop/file_format_form.h"
 #include "desktop/job_properties_dialog.h"
 #include "desktop/main_form.h"
+#include "desktop/new_archivator_form.h"
+#include "desktop/new_extentions_form.h"
 #include "desktop/settings_panel.h"
+#include "desktop/settings_program_page.h"
 
 namespace bramble {
 namespace {
@@ -49,6 +55,26 @@ bool SaveJobDialog(TForm1& form, const QString& folder) {
   return all;
 }
 
+// The windows the settings open, shown without waiting for a user.
+bool SaveSettingsWindows(TForm1& form, const QString& folder) {
+  const SettingsProgramPage& page = *form.Settings()->ProgramPage();
+  FormatterEditorInput input;
+  input.formatters = form.CurrentSettings().FileNameFormatters;
+  input.initial = input.formatters.empty() ? std::string() : input.formatters.front();
+  TFileFormatForm formatter(input, &form);
+  TNewArchivatorForm archivators(page.Archivators(), "", nullptr, &form);
+  TNewExtentionsForm extensions(page.DontZipEntryList(), &form);
+  bool all = true;
+  const std::pair<QDialog*, const char*> windows[] = {
+      {&formatter, "formatter-editor"}, {&archivators, "archivators"}, {&extensions, "extensions"}};
+  for (const auto& [window, name] : windows) {
+    window->show();
+    all = Save(*window, folder, name) && all;
+    window->hide();
+  }
+  return all;
+}
+
 }  // namespace
 
 bool SaveScreenshots(TForm1& form, const QString& folder) {
@@ -66,6 +92,7 @@ bool SaveScreenshots(TForm1& form, const QString& folder) {
     pages->setCurrentIndex(p);
     all = Save(form, folder, QString("settings-%1").arg(p + 1)) && all;
   }
+  all = SaveSettingsWindows(form, folder) && all;
   form.ShowView(TForm1::kViewJobList);
   return SaveJobDialog(form, folder) && all;
 }

@@ -129,6 +129,28 @@ void SettingsProgramPage::UpdateEnabled() {
   extensions_button_->setEnabled(dont_zip_->isChecked());
 }
 
+void SettingsProgramPage::SelectArchivator(const std::string& name) {
+  FillArchivatorChoice(name);
+}
+
+std::vector<DontZipEntry> SettingsProgramPage::DontZipEntryList() const {
+  std::vector<DontZipEntry> entries;
+  for (int i = 0; i < extensions_->count(); ++i) {
+    const QListWidgetItem* line = extensions_->item(i);
+    entries.push_back({line->text().toStdString(), line->checkState() == Qt::Checked});
+  }
+  return entries;
+}
+
+void SettingsProgramPage::SetDontZipEntries(const std::vector<DontZipEntry>& entries) {
+  extensions_->clear();
+  for (const DontZipEntry& entry : entries) {
+    auto* line = new QListWidgetItem(QString::fromStdString(entry.extension), extensions_);
+    line->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    line->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
 void SettingsProgramPage::Load(const Settings& settings) {
   try_again_->setChecked(settings.TryAgainScan);
   attempts_->setValue(settings.ScanAttempts);
@@ -157,13 +179,7 @@ void SettingsProgramPage::Load(const Settings& settings) {
   }
 
   dont_zip_->setChecked(settings.DontZipArchives);
-  extensions_->clear();
-  for (const DontZipEntry& entry :
-       DontZipEntries(settings.DontZipExtentions, settings.DontZipExtentionsValue)) {
-    auto* line = new QListWidgetItem(QString::fromStdString(entry.extension), extensions_);
-    line->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    line->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
-  }
+  SetDontZipEntries(DontZipEntries(settings.DontZipExtentions, settings.DontZipExtentionsValue));
   folder_icon_->setChecked(settings.ChangeKeepFolderIcon);
   UpdateEnabled();
 }
@@ -185,12 +201,8 @@ void SettingsProgramPage::Store(Settings& settings) const {
   settings.ExternalArchivatorExtractCommand = item ? item->ExtractCommand : std::string();
 
   settings.DontZipArchives = dont_zip_->isChecked();
-  std::vector<DontZipEntry> entries;
-  for (int i = 0; i < extensions_->count(); ++i) {
-    const QListWidgetItem* line = extensions_->item(i);
-    entries.push_back({line->text().toStdString(), line->checkState() == Qt::Checked});
-  }
-  StoreDontZipEntries(entries, settings.DontZipExtentions, settings.DontZipExtentionsValue);
+  StoreDontZipEntries(DontZipEntryList(), settings.DontZipExtentions,
+                      settings.DontZipExtentionsValue);
   settings.ChangeKeepFolderIcon = folder_icon_->isChecked();
 }
 

@@ -28,6 +28,13 @@ class SettingsProgramPage : public QWidget {
 
   // The external archivers to choose from, in list order; the choice is kept by name.
   void SetArchivators(const TArchivatorList& list);
+  // The archivers offered, in list order (those of SetArchivators and the settings' own).
+  const std::vector<TArchivatorItem>& Archivators() const { return archivator_items_; }
+  // Makes the archiver of that name the chosen one (none when it is not offered).
+  void SelectArchivator(const std::string& name);
+  // The do-not-zip lines with their check marks, as shown and to show.
+  std::vector<DontZipEntry> DontZipEntryList() const;
+  void SetDontZipEntries(const std::vector<DontZipEntry>& entries);
   void Load(const Settings& settings);
   void Store(Settings& settings) const;
 
