@@ -10,6 +10,7 @@
 #include <QSpinBox>
 
 #include "core/jobs/keep_file_item.h"
+#include "desktop/file_format_form.h"
 #include "desktop/job_properties_dialog.h"
 #include "desktop/ui_text.h"
 
@@ -102,6 +103,21 @@ void TFormAttributes::FillFormatters() {
   }
   SelectFormatter(chosen);
   Setting = was_setting;
+}
+
+void TFormAttributes::AddFormat() {
+  FormatterEditorInput input;
+  input.archive_folder_sample = EditFolder->text().toStdString();
+  if (const QLineEdit* destination = ChosenDestination(); destination && !destination->text().isEmpty()) {
+    input.destination_folder_sample = destination->text().toStdString();
+  }
+  if (Formatters_) input.formatters = *Formatters_;
+  input.initial = ChosenFormatter();
+  const std::optional<FormatterEdit> edit = EditFormatter(this, input);
+  if (!edit || !Formatters_) return;
+  const int index = ApplyFormatterEdit(*Formatters_, *edit);
+  FillFormatters();
+  SelectFormatter((*Formatters_)[static_cast<std::size_t>(index)]);
 }
 
 void TFormAttributes::SelectFormatter(const std::string& formatter) {

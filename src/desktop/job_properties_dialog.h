@@ -62,8 +62,6 @@ class TFormAttributes : public QDialog {
   QTabWidget* Pages() const { return Pages_; }
 
  signals:
-  // "Add format" was pressed: the formatter editor (another window) takes it from here.
-  void AddFormatRequested();
 
  private:
   // Page construction (job_properties_pages.cpp).
@@ -83,6 +81,8 @@ class TFormAttributes : public QDialog {
   KeepTimeControls ChosenKeepTime() const;
   void ShowKeepTime(const KeepTimeControls& keep);
   void FillFormatters();
+  // "Add format": the formatter editor on the chosen formatter; its result joins the list.
+  void AddFormat();
   void SelectFormatter(const std::string& formatter);
   std::string ChosenFormatter() const;
   QLineEdit* ChosenDestination() const;

@@ -193,7 +193,7 @@ QWidget* TFormAttributes::BuildAdditionalPage() {
   priority_layout->addWidget(new QLabel(UiText("Time Critical")), 1, 2, Qt::AlignRight);
   layout->addWidget(priority);
   layout->addStretch();
-  connect(ButtonAddFormat, &QPushButton::clicked, this, &TFormAttributes::AddFormatRequested);
+  connect(ButtonAddFormat, &QPushButton::clicked, this, [this] { AddFormat(); });
   return page;
 }
 

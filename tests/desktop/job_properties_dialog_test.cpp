@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,9 @@
 #include "core/jobs/job_list_file.h"
 #include "core/jobs/keep_file_item.h"
 #include "desktop/keep_file_string_grid.h"
+#include "desktop/file_format_form.h"
 #include "main_form_fixture.h"
+#include "modal_dialog.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -207,6 +210,21 @@ TEST_F(JobPropertiesDialogTest, TypedTextsAreCorrected) {
   ASSERT_TRUE(dialog.TryAccept());
   EXPECT_EQ(job.Scheduler().Mode(), TScheduler::kDailyAt);
   EXPECT_EQ(job.Scheduler().Time().substr(0, 5), "23:59");
+}
+
+TEST_F(JobPropertiesDialogTest, AddFormatPutsTheEditorsFormatterIntoTheListAndChoosesIt) {
+  TKeepFileItem job;
+  MoveJob(job);
+  dialog.Open(job, false);
+  testing::WhenModal<TFileFormatForm>([](TFileFormatForm& form) {
+    form.FormattersComboBox()->setEditText("<YY>/<file.name.ext>");
+    form.Buttons()->button(QDialogButtonBox::Ok)->click();
+  });
+  Find<QPushButton>("AddFormat")->click();
+  EXPECT_EQ(formatters.back(), "<YY>/<file.name.ext>");
+  EXPECT_EQ(Find<QComboBox>("Formatter")->currentText(), "<YY>/<file.name.ext>");
+  ASSERT_TRUE(dialog.TryAccept()) << dialogs.told.join('|').toStdString();
+  EXPECT_EQ(job.DestinationFileNameFormatter(), "<YY>/<file.name.ext>");
 }
 
 using JobPropertiesWindowTest = testing::MainFormFixture;
