@@ -1,0 +1,319 @@
+#include "desktop/logs_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <fstream>
+#include <sstream>
+
+#include "core/logs/keep_file_logger.h"
+#include "core/logview/log_filter.h"
+#include "core/scan/log_record.h"
+#include "core/text/codec.h"
+#include "desktop/log_table_model.h"
+#include "main_form_fixture.h"
+#include "platform/time/clock.h"
+#include "support/temp_dir.h"
+
+namespace bramble::testing {
+namespace {
+
+// The clock stands on a Monday at noon.
+constexpr LocalDateTime kToday{2024, 5, 20, 12, 0, 0, 0, 1};
+constexpr LocalDateTime kLastWeek{2024, 5, 15, 9, 30, 0, 0, 3};
+constexpr LocalDateTime kLongAgo{2013, 3, 5, 8, 0, 0, 0, 2};
+
+std::string MakeDir(const std::string& path) {
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+// Serves Qt's events until `done` holds; false after a generous time.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::string Content(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class LogsPanelTest : public ::testing::Test {
+ protected:
+  LogsPanelTest()
+      : work(MakeDir(dir / "work")), other(MakeDir(dir / "other")), dest(MakeDir(dir / "dest")) {
+    SetLocal(clock, kToday);
+    SetClock(&clock);
+    settings.LogPath = MakeDir(dir / "logs") + "/";
+    settings.LoggingMode = 0;
+    jobs = {work, other};
+  }
+  ~LogsPanelTest() override {
+    panel.reset();
+    SetClock(nullptr);
+  }
+
+  // Writes a record to the log of `folder` with the core's log writer.
+  void Log(const std::string& folder, const LocalDateTime& made, const TLogRecordFields& fields) {
+    TKeepFileLogger logger(folder, settings);
+    ASSERT_TRUE(logger.AddLog(FormatLogRecord(made, fields)));
+  }
+
+  LogsPanel& Panel() {
+    if (!panel) {
+      panel = std::make_unique<LogsPanel>(loop, dialogs, [this] {
+        return TLogSource{settings, jobs, {work, other, dest}, nullptr};
+      });
+      panel->resize(900, 500);
+      panel->show();
+    }
+    return *panel;
+  }
+
+  // Reads the logs with the filters and waits for the rows.
+  const TLogTable& Show(int time = tfAllTime, int action = afAllActions, int job = 0) {
+    LogsPanel& logs = Panel();
+    logs.FillJobFilter();
+    logs.TimeFilter()->setCurrentIndex(time);
+    logs.ActionFilter()->setCurrentIndex(action);
+    logs.JobFilter()->setCurrentIndex(job);
+    bool shown = false;
+    auto connection = QObject::connect(&logs, &LogsPanel::LogsShown, [&] { shown = true; });
+    logs.ShowLogs();
+    EXPECT_TRUE(WaitFor([&] { return shown; }));
+    QObject::disconnect(connection);
+    return logs.Model()->Table();
+  }
+
+  std::vector<std::string> Column(TLogColumn column) const {
+    std::vector<std::string> cells;
+    for (const TLogRow& row : panel->Model()->Table().Rows) cells.push_back(row[column]);
+    return cells;
+  }
+
+  // Selects the rows whose file column is one of `files` and marks them.
+  void MarkFiles(const std::vector<std::string>& files) {
+    QTableView* table = panel->Table();
+    table->clearSelection();
+    for (int r = 0; r < panel->Model()->rowCount(); ++r) {
+      const std::string& file = panel->Model()->Table().Rows[static_cast<std::size_t>(r)][lcFile];
+      if (std::find(files.begin(), files.end(), file) != files.end()) {
+        table->selectionModel()->select(panel->Model()->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      }
+    }
+    panel->ToggleMarks();
+  }
+
+  TempDir dir;
+  const std::string work;
+  const std::string other;
+  const std::string dest;
+  ManualClock clock;
+  TLogSettings settings;
+  std::vector<std::string> jobs;
+  QtMainLoop loop;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<LogsPanel> panel;
+};
+
+TEST_F(LogsPanelTest, ShowsEveryRecordInNineColumnsWithMarksForGoneFiles) {
+  const std::string kept = dir.WriteFile("dest/kept.txt", "kept");
+  Log(work, kLastWeek, {kRecordMoved, work + "/kept.txt", "to file " + kept, "4", ""});
+  Log(work, kLastWeek, {kRecordMoved, work + "/gone.txt", "to file " + dest + "/gone.txt", "7", ""});
+  Log(other, kToday, {kRecordReport, other + "/old.doc", "", "1234", ""});
+
+  const TLogTable& table = Show();
+
+  LogTableModel* model = panel->Model();
+  ASSERT_EQ(model->columnCount(), 9);
+  const std::vector<QString> titles{"    ", "Date", "Time", "Action", "Archiving",
+                                    "File", "Destination", "File Size", "Archive Size"};
+  for (int c = 0; c < 9; ++c) {
+    EXPECT_EQ(model->headerData(c, Qt::Horizontal).toString(), titles[static_cast<std::size_t>(c)]);
+  }
+  ASSERT_EQ(model->rowCount(), 3);
+  EXPECT_EQ(Column(lcAction), (std::vector<std::string>{"Moved", "Moved", "Report"}));
+  EXPECT_EQ(Column(lcFile),
+            (std::vector<std::string>{work + "/kept.txt", work + "/gone.txt", other + "/old.doc"}));
+  // The stored copy of the second one and the reported file are not there.
+  EXPECT_EQ(Column(lcMark), (std::vector<std::string>{"", "-", "-"}));
+  EXPECT_EQ(model->data(model->index(0, lcDestination)).toString().toStdString(), "to file " + kept);
+  EXPECT_EQ(model->data(model->index(2, lcFileSize)).toString(), "1234");
+  EXPECT_FALSE(model->data(model->index(0, lcDate)).toString().isEmpty());
+  EXPECT_FALSE(model->data(model->index(0, lcTime)).toString().isEmpty());
+  EXPECT_EQ(table.MarkedRestorable, 0);
+  EXPECT_TRUE(panel->Table()->isVisible());
+  EXPECT_EQ(panel->ProgressWindow(), nullptr);
+}
+
+TEST_F(LogsPanelTest, FiltersByTimeJobAndAction) {
+  Log(work, kToday, {kRecordMoved, work + "/today", "to file " + dest + "/today", "1", ""});
+  Log(work, kLastWeek, {kRecordDeleted, work + "/last-week", "", "2", ""});
+  Log(work, kLongAgo, {kRecordCopy, work + "/long-ago", "to file " + dest + "/long-ago", "3", ""});
+  Log(other, kToday, {kRecordReport, other + "/report", "", "4", ""});
+  Log(other, kLastWeek, {kRecordError, other + "/error", "Cannot Move file", "", ""});
+
+  struct Case {
+    int time, action, job;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases{
+      {tfAllTime, afAllActions, 0,
+       {work + "/today", work + "/last-week", work + "/long-ago", other + "/report",
+        other + "/error"}},
+      {tfLastDay, afAllActions, 0, {work + "/today", other + "/report"}},
+      {tfLastWeek, afAllActions, 0,
+       {work + "/today", work + "/last-week", other + "/report", other + "/error"}},
+      {tfLastYear, afAllActions, 1, {work + "/today", work + "/last-week"}},
+      {tfAllTime, afAllActions, 2, {other + "/report", other + "/error"}},
+      {tfAllTime, afCopied, 0, {work + "/long-ago"}},
+      {tfAllTime, afMoved, 0, {work + "/today"}},
+      {tfAllTime, afError, 1, {}},
+      {tfAllTime, afError, 2, {other + "/error"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "time " << c.time << " action " << c.action << " job "
+                                    << c.job);
+    Show(c.time, c.action, c.job);
+    EXPECT_EQ(Column(lcFile), c.files);
+  }
+}
+
+TEST_F(LogsPanelTest, JobFilterOffersEveryWorkFolderAfterAllKeptFolders) {
+  Panel();
+  ASSERT_EQ(panel->JobFilter()->count(), 3);
+  EXPECT_EQ(panel->JobFilter()->itemText(0), "All kept folders");
+  EXPECT_EQ(panel->JobFilter()->itemText(1).toStdString(), work);
+  EXPECT_EQ(panel->JobFilter()->itemText(2).toStdString(), other);
+  EXPECT_EQ(panel->TimeFilter()->count(), 15);
+  EXPECT_EQ(panel->TimeFilter()->itemText(1), "Last Day");
+  EXPECT_EQ(panel->ActionFilter()->count(), 12);
+  EXPECT_EQ(panel->ActionFilter()->itemText(0), "All Actions");
+}
+
+TEST_F(LogsPanelTest, NothingIsReadWhileNoJobExists) {
+  Log(work, kToday, {kRecordReport, work + "/a", "", "1", ""});
+  jobs.clear();
+  Panel().ShowLogs();
+  EXPECT_FALSE(panel->Loading());
+  EXPECT_EQ(panel->ProgressWindow(), nullptr);
+  EXPECT_EQ(panel->Model()->rowCount(), 0);
+}
+
+TEST_F(LogsPanelTest, ClickOnFileSizeTitleSortsBySizeAsNumbers) {
+  for (const char* size : {"100", "9", "20", "", "1000"}) {
+    Log(work, kToday, {kRecordReport, work + "/size-" + size, "", size, ""});
+  }
+  Show();
+  QHeaderView* header = panel->Table()->horizontalHeader();
+  emit header->sectionClicked(lcFileSize);
+  std::vector<std::string> sizes = Column(lcFileSize);
+  std::erase(sizes, "");
+  EXPECT_EQ(sizes, (std::vector<std::string>{"9", "20", "100", "1000"}));
+  EXPECT_EQ(panel->Model()->rowCount(), 5);
+}
+
+TEST_F(LogsPanelTest, RestoreOfMarkedRowsPutsTheFilesBackByteForByte) {
+  const std::string first(std::string("first\0\x01\xff content", 16));
+  const std::string second = "second content";
+  const std::string third = "third, whose former path holds a newer file";
+  dir.WriteFile("dest/sub/first.bin", first);
+  dir.WriteFile("dest/second.txt", second);
+  dir.WriteFile("dest/third.txt", third);
+  dir.WriteFile("work/third.txt", "newer");
+  Log(work, kToday, {kRecordMoved, work + "/sub/first.bin", "to file " + dest + "/sub/first.bin", "16", ""});
+  Log(work, kToday, {kRecordCopy, work + "/second.txt", "to file " + dest + "/second.txt", "14", ""});
+  Log(work, kToday, {kRecordMoved, work + "/third.txt", "to file " + dest + "/third.txt", "43", ""});
+  Log(work, kToday, {kRecordReport, work + "/not-restored", "", "1", ""});
+  Show();
+  QAction* restore_all = panel->findChild<QAction*>("ActionKeepLogRestoreFileAllMark");
+  ASSERT_NE(restore_all, nullptr);
+  EXPECT_FALSE(restore_all->isEnabled());
+
+  MarkFiles({work + "/sub/first.bin", work + "/third.txt", work + "/not-restored"});
+  EXPECT_EQ(Column(lcMark), (std::vector<std::string>{"+", "", "+", "-"}));
+  EXPECT_EQ(panel->Model()->Table().MarkedRestorable, 2);
+  ASSERT_TRUE(restore_all->isEnabled());
+
+  // The file at the third's former path is kept: the question is answered No.
+  dialogs.overwrite_answers = {TOverwriteAnswer::No};
+  restore_all->trigger();
+
+  EXPECT_EQ(Content(work + "/sub/first.bin"), first);
+  EXPECT_FALSE(std::filesystem::exists(work + "/second.txt")) << "not marked";
+  EXPECT_EQ(Content(work + "/third.txt"), "newer");
+  EXPECT_EQ(dialogs.overwrite_asked, QStringList{QString::fromStdString(work + "/third.txt")});
+  EXPECT_EQ(Content(dest + "/sub/first.bin"), first) << "the stored copy stays";
+  ASSERT_EQ(panel->LastResults().size(), 1u);
+  EXPECT_EQ(panel->LastResults()[0].Result, "Restored - OK");
+  EXPECT_EQ(panel->LastResults()[0].File, work + "/sub/first.bin");
+
+  // The next batch asks again; All overwrites, and with deletion the stored copies go.
+  dialogs.overwrite_answers = {TOverwriteAnswer::All};
+  panel->findChild<QAction*>("ActionKeepLogRestoreFileAllMarkAndDelete")->trigger();
+  EXPECT_EQ(dialogs.overwrite_asked.size(), 2) << "the first file is back at its former path";
+  EXPECT_EQ(Content(work + "/sub/first.bin"), first);
+  EXPECT_EQ(Content(work + "/third.txt"), third);
+  EXPECT_FALSE(std::filesystem::exists(dest + "/third.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dest + "/sub/first.bin"));
+  EXPECT_EQ(Column(lcMark), (std::vector<std::string>{"-", "", "-", "-"}));
+  EXPECT_EQ(panel->Model()->Table().MarkedRestorable, 0);
+  EXPECT_FALSE(restore_all->isEnabled());
+}
+
+TEST_F(LogsPanelTest, RestoreFileActsOnTheCurrentRowOnly) {
+  dir.WriteFile("dest/one.txt", "one");
+  Log(work, kToday, {kRecordReport, work + "/reported", "", "1", ""});
+  Log(work, kToday, {kRecordCopy, work + "/one.txt", "to file " + dest + "/one.txt", "3", ""});
+  Show();
+  QAction* restore = panel->findChild<QAction*>("ActionKeepLogRestoreFile");
+  panel->Table()->setCurrentIndex(panel->Model()->index(0, 0));
+  EXPECT_FALSE(restore->isEnabled()) << "a report row is not restored";
+  panel->Table()->setCurrentIndex(panel->Model()->index(1, 0));
+  ASSERT_TRUE(restore->isEnabled());
+  restore->trigger();
+  EXPECT_EQ(Content(work + "/one.txt"), "one");
+  EXPECT_EQ(Content(dest + "/one.txt"), "one");
+}
+
+TEST_F(LogsPanelTest, TwoHundredThousandRowsLoadAndSort) {
+  constexpr int kRows = 200000;
+  std::string text;
+  for (int i = 0; i < kRows; ++i) {
+    const std::string name = work + "/file" + std::to_string(i);
+    text += FormatLogRecord(kToday, {kRecordMoved, name, "to file " + dest + "/x", std::to_string(kRows - i), ""}).Text();
+    text += "\r\n";
+  }
+  const std::string log = TKeepFileLogger(work, settings).FileName();
+  {
+    std::ofstream out(log, std::ios::binary | std::ios::trunc);
+    out << text::Utf8ToUtf16Le(text);
+  }
+  Show();
+  ASSERT_EQ(panel->Model()->rowCount(), kRows);
+  emit panel->Table()->horizontalHeader()->sectionClicked(lcFileSize);
+  EXPECT_EQ(panel->Model()->Table().Rows.front()[lcFileSize], "1");
+  EXPECT_EQ(panel->Model()->Table().Rows.back()[lcFileSize], std::to_string(kRows));
+}
+
+}  // namespace
+}  // namespace bramble::testing
