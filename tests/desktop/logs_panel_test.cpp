@@ -77,6 +77,27 @@ class LogsPanelTest : public ::testing::Test {
     ASSERT_TRUE(logger.AddLog(FormatLogRecord(made, fields)));
   }
 
+  // Appends `lines` to the log of `folder` as they stand, in the writer's encoding.
+  void AppendLines(const std::string& folder, const std::vector<std::string>& lines) {
+    const std::string log = TKeepFileLogger(folder, settings).FileName();
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << text::Utf8ToUtf16Le(text);
+  }
+
+  // `count` moved files in the work folder's log, the first the largest.
+  void WriteGenerated(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+      lines.push_back(FormatLogRecord(kToday, {kRecordMoved, work + "/file" + std::to_string(i),
+                                               "to file " + dest + "/x",
+                                               std::to_string(count - i), ""})
+                          .Text());
+    }
+    AppendLines(work, lines);
+  }
+
   LogsPanel& Panel() {
     if (!panel) {
       panel = std::make_unique<LogsPanel>(loop, dialogs, [this] {
@@ -297,22 +318,64 @@ TEST_F(LogsPanelTest, RestoreFileActsOnTheCurrentRowOnly) {
 
 TEST_F(LogsPanelTest, TwoHundredThousandRowsLoadAndSort) {
   constexpr int kRows = 200000;
-  std::string text;
-  for (int i = 0; i < kRows; ++i) {
-    const std::string name = work + "/file" + std::to_string(i);
-    text += FormatLogRecord(kToday, {kRecordMoved, name, "to file " + dest + "/x", std::to_string(kRows - i), ""}).Text();
-    text += "\r\n";
-  }
-  const std::string log = TKeepFileLogger(work, settings).FileName();
-  {
-    std::ofstream out(log, std::ios::binary | std::ios::trunc);
-    out << text::Utf8ToUtf16Le(text);
-  }
+  WriteGenerated(kRows);
   Show();
   ASSERT_EQ(panel->Model()->rowCount(), kRows);
   emit panel->Table()->horizontalHeader()->sectionClicked(lcFileSize);
   EXPECT_EQ(panel->Model()->Table().Rows.front()[lcFileSize], "1");
   EXPECT_EQ(panel->Model()->Table().Rows.back()[lcFileSize], std::to_string(kRows));
+}
+
+TEST_F(LogsPanelTest, UnreadableLinesGiveOneWarningRowAfterTheirFile) {
+  Log(work, kToday, {kRecordReport, work + "/before", "", "1", ""});
+  AppendLines(work, {"xx\t10:00:00\tReport\t" + work + "/bad-date\t\t1\t",
+                     "20.05.2024\tnot a time\tReport\t" + work + "/bad-time\t\t1\t",
+                     "5.3.2013\t08:00:00\tReport\t" + work + "/short-date\t\t1\t"});
+  Show();
+  EXPECT_EQ(Column(lcFile), (std::vector<std::string>{work + "/before", work + "/short-date",
+                                                      "Log file is damage or corrupt."}));
+  const TLogRow& warning = panel->Model()->Table().Rows.back();
+  EXPECT_EQ(warning[lcMark], "^");
+  EXPECT_EQ(warning[lcAction], "Warning");
+  EXPECT_EQ(warning[lcDestination], TKeepFileLogger(work, settings).FileName());
+}
+
+TEST_F(LogsPanelTest, CancelAskedYesStopsTheReadingAndShowsTheRowsReadSoFar) {
+  constexpr int kRows = 50000;
+  WriteGenerated(kRows);
+  dialogs.answers = {true};
+  LogsPanel& logs = Panel();
+  bool shown = false;
+  QObject::connect(&logs, &LogsPanel::LogsShown, [&] { shown = true; });
+  logs.ShowLogs();
+  ASSERT_NE(logs.ProgressWindow(), nullptr);
+  EXPECT_TRUE(logs.ProgressWindow()->isModal());
+  auto* cancel = logs.ProgressWindow()->findChild<QAbstractButton*>("CancelButton");
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  ASSERT_TRUE(WaitFor([&] { return shown; }));
+  // The click can only come too late if the whole file was read before it.
+  if (dialogs.asked.empty()) {
+    EXPECT_EQ(logs.Model()->rowCount(), kRows);
+  } else {
+    EXPECT_EQ(dialogs.asked,
+              QStringList{"Processing is stopped. Do you want to abort processing?"});
+    EXPECT_LT(logs.Model()->rowCount(), kRows);
+  }
+  EXPECT_EQ(logs.ProgressWindow(), nullptr);
+  EXPECT_TRUE(logs.Table()->isVisible());
+  EXPECT_FALSE(logs.Loading());
+}
+
+TEST_F(LogsPanelTest, ClosingThePageWhileReadingEndsTheReader) {
+  WriteGenerated(50000);
+  dialogs.answers = {false};
+  Panel().ShowLogs();
+  ASSERT_TRUE(panel->Loading());
+  panel->ProgressWindow()->findChild<QAbstractButton*>("CancelButton")->click();
+  panel.reset();  // must neither hang nor leave the worker running
+  QCoreApplication::processEvents();
+  SUCCEED();
 }
 
 }  // namespace
