@@ -152,11 +152,6 @@ void LogsPanel::ApplyTexts() {
   model_->ApplyTexts();
 }
 
-void LogsPanel::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  FillJobFilter();
-}
-
 void LogsPanel::FillJobFilter() {
   const int current = std::max(job_filter_->currentIndex(), 0);
   job_filter_->clear();
@@ -286,7 +281,7 @@ void LogsPanel::UpdateActions() {
     markable = kind != TLogRowKind::Information && row[lcMark] != kMarkGone;
     restorable = markable && kind == TLogRowKind::Restorable;
   }
-  mark_->setEnabled(idle && (markable || table_->selectionModel()->selectedRows().size() > 1));
+  mark_->setEnabled(idle && (markable || table_->selectionModel()->hasSelection()));
   restore_file_->setEnabled(idle && restorable);
   restore_file_delete_->setEnabled(idle && restorable);
   restore_marked_->setEnabled(idle && table.MarkedRestorable > 0);

@@ -49,7 +49,8 @@ class LogsPanel final : public QWidget {
   LogsPanel(const LogsPanel&) = delete;
   LogsPanel& operator=(const LogsPanel&) = delete;
 
-  // Fills the job filter: "All kept folders", then every job's work folder.
+  // Fills the job filter: "All kept folders", then every job's work folder (the window does
+  // this each time it opens the page).
   void FillJobFilter();
   // "Show": reads the logs with the current filters (nothing while no job exists).
   void ShowLogs();
@@ -77,9 +78,6 @@ class LogsPanel final : public QWidget {
  signals:
   // The rows are in the table (also after a cancelled read).
   void LogsShown();
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   // Shared with the worker: whether the page still exists and what the user asked of it.

@@ -204,6 +204,8 @@ QAction* TForm1::Action(const char* name) const { return findChild<QAction*>(nam
 TForm1::TView TForm1::CurrentView() const { return static_cast<TView>(Pages->currentIndex()); }
 
 void TForm1::ShowView(TView view) {
+  // The job filter of the Logs view follows the job list each time the view opens.
+  if (auto* logs = findChild<LogsPanel*>(); logs && view == kViewLogs) logs->FillJobFilter();
   Pages->setCurrentIndex(view);
   UpdateViewButtons();
 }

@@ -220,7 +220,7 @@ TEST_F(LogsPanelTest, FiltersByTimeJobAndAction) {
 }
 
 TEST_F(LogsPanelTest, JobFilterOffersEveryWorkFolderAfterAllKeptFolders) {
-  Panel();
+  Panel().FillJobFilter();
   ASSERT_EQ(panel->JobFilter()->count(), 3);
   EXPECT_EQ(panel->JobFilter()->itemText(0), "All kept folders");
   EXPECT_EQ(panel->JobFilter()->itemText(1).toStdString(), work);
