@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -128,11 +129,11 @@ void LogsPanel::CreateLayout() {
   });
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { UpdateActions(); });
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { UpdateActions(); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { UpdateActions(); });
-  // The space key marks, as "Mark / Unmark" does.
-  mark_->setShortcut(Qt::Key_Space);
-  mark_->setShortcutContext(Qt::WidgetShortcut);
-  table_->addAction(mark_);
+  // The space key marks, as "Mark / Unmark" does, in place of the view's own use of it.
+  table_->installEventFilter(this);
   layout->addWidget(table_, 1);
 }
 
@@ -150,6 +151,16 @@ void LogsPanel::ApplyTexts() {
   FillCaptions(action_filter_, ActionFilterCaptions());
   if (job_filter_->count() > 0) job_filter_->setItemText(0, UiText("All kept folders"));
   model_->ApplyTexts();
+}
+
+bool LogsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    if (mark_->isEnabled()) mark_->trigger();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void LogsPanel::FillJobFilter() {

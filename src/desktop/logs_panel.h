@@ -75,6 +75,9 @@ class LogsPanel final : public QWidget {
 
   void ApplyTexts();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  signals:
   // The rows are in the table (also after a cancelled read).
   void LogsShown();

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -299,6 +300,37 @@ TEST_F(LogsPanelTest, RestoreOfMarkedRowsPutsTheFilesBackByteForByte) {
   EXPECT_EQ(Column(lcMark), (std::vector<std::string>{"-", "", "-", "-"}));
   EXPECT_EQ(panel->Model()->Table().MarkedRestorable, 0);
   EXPECT_FALSE(restore_all->isEnabled());
+}
+
+TEST_F(LogsPanelTest, SpaceKeyTogglesTheMarksOfRestorableAndReportRowsOnly) {
+  dir.WriteFile("dest/moved.txt", "moved");
+  const std::string reported = dir.WriteFile("work/reported.txt", "reported");
+  Log(work, kToday, {kRecordMoved, work + "/moved.txt", "to file " + dest + "/moved.txt", "5", ""});
+  Log(work, kToday, {kRecordReport, reported, "", "8", ""});
+  Log(work, kToday, {kRecordDeleted, work + "/deleted.txt", "", "3", ""});
+  Show();
+  QTableView* table = panel->Table();
+  table->selectAll();
+  QAction* mark = panel->findChild<QAction*>("ActionKeepLogMark");
+  ASSERT_TRUE(mark->isEnabled());
+
+  QTest::keyClick(table, Qt::Key_Space);
+  EXPECT_EQ(Column(lcMark), (std::vector<std::string>{"+", "+", ""}));
+  EXPECT_EQ(panel->Model()->Table().MarkedRestorable, 1);
+  EXPECT_EQ(panel->Model()->Table().MarkedReport, 1);
+
+  QTest::keyClick(table, Qt::Key_Space);
+  EXPECT_EQ(Column(lcMark), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(panel->Model()->Table().MarkedReport, 0);
+
+  // A reported file deleted meanwhile ends with "-" and does not count as marked.
+  QTest::keyClick(table, Qt::Key_Space);
+  std::filesystem::remove(reported);
+  mark->trigger();
+  mark->trigger();
+  EXPECT_EQ(Column(lcMark), (std::vector<std::string>{"+", "-", ""}));
+  EXPECT_EQ(panel->Model()->Table().MarkedRestorable, 1);
+  EXPECT_EQ(panel->Model()->Table().MarkedReport, 0);
 }
 
 TEST_F(LogsPanelTest, RestoreFileActsOnTheCurrentRowOnly) {
