@@ -3,7 +3,6 @@
 #include <QBrush>
 #include <QColor>
 
-#include "core/logview/log_sort.h"
 #include "desktop/ui_text.h"
 
 namespace bramble {
@@ -55,11 +54,12 @@ void LogTableModel::SetTable(TLogTable table) {
   endResetModel();
 }
 
-void LogTableModel::SortBy(int column) {
-  if (column < 0) return;
+TLogTable LogTableModel::TakeTable() {
   beginResetModel();
-  SortLogTable(table_, static_cast<std::size_t>(column));
+  TLogTable taken = std::move(table_);
+  table_ = TLogTable{};
   endResetModel();
+  return taken;
 }
 
 void LogTableModel::ApplyTexts() { emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1); }

@@ -23,8 +23,8 @@ class LogTableModel final : public QAbstractTableModel {
   const TLogTable& Table() const { return table_; }
   // Replaces every row.
   void SetTable(TLogTable table);
-  // Sorts ascending by the core's key of `column`.
-  void SortBy(int column);
+  // Hands every row over (to be sorted elsewhere); the model is empty until SetTable.
+  TLogTable TakeTable();
   // Changes the table in place through `change`, then redraws every row (marks, row checks).
   template <typename Change>
   auto Edit(Change&& change) {

@@ -18,6 +18,7 @@
 
 #include "core/logview/log_filter.h"
 #include "core/logview/log_loader.h"
+#include "core/logview/log_sort.h"
 #include "core/logview/restore_row.h"
 #include "desktop/log_table_model.h"
 #include "desktop/restored_files_form.h"
@@ -121,12 +122,8 @@ void LogsPanel::CreateLayout() {
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionsClickable(true);
   table_->horizontalHeader()->setStretchLastSection(true);
-  connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-    model_->SortBy(column);
-    table_->horizontalHeader()->setSortIndicatorShown(true);
-    table_->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-    UpdateActions();
-  });
+  connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { SortBy(column); });
   connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { UpdateActions(); });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -172,14 +169,14 @@ void LogsPanel::FillJobFilter() {
 }
 
 void LogsPanel::ShowLogs() {
-  if (Loading()) return;
+  if (Busy()) return;
   TLogSource source = source_();
   if (source.WorkFolders.empty()) return;
   const TLogFilter filter{time_filter_->currentIndex(), action_filter_->currentIndex(),
                           std::max(job_filter_->currentIndex(), 0)};
   model_->SetTable({});
   table_->hide();
-  OpenProgress();
+  OpenProgress(UiText("Log files preparing"), UiText("Cancel"));
 
   state_->cancel_clicked.store(false);
   worker_running_.store(true);
@@ -220,23 +217,53 @@ void LogsPanel::ShowLogs() {
   });
 }
 
-void LogsPanel::OpenProgress() {
+void LogsPanel::SortBy(int column) {
+  if (Busy() || column < 0 || column >= static_cast<int>(kLogColumnCount) ||
+      model_->rowCount() < 2) {
+    return;
+  }
+  // The worker has the rows to itself while it sorts; the view shows none meanwhile.
+  auto rows = std::make_shared<TLogTable>(model_->TakeTable());
+  table_->hide();
+  OpenProgress(UiText("Sorting"), "X");
+  progress_label_->setText(UiText("Process"));
+  progress_bar_->setRange(0, 0);
+
+  state_->cancel_clicked.store(false);
+  worker_running_.store(true);
+  worker_ = std::thread([this, state = state_, rows, column] {
+    TLogSortControl control;
+    control.stop = [&state] { return state->cancel_clicked.load() || !state->alive.load(); };
+    const bool sorted = SortLogTable(*rows, static_cast<std::size_t>(column), control);
+    loop_.Post([this, state, rows, column, sorted] {
+      if (!state->alive.load()) return;
+      ShowRows(std::move(*rows));
+      QHeaderView* header = table_->horizontalHeader();
+      header->setSortIndicatorShown(sorted);
+      if (sorted) header->setSortIndicator(column, Qt::AscendingOrder);
+    });
+    worker_running_.store(false);
+    loop_.Wake();
+  });
+}
+
+void LogsPanel::OpenProgress(const QString& title, const QString& button) {
   progress_ = new QDialog(this);
-  progress_->setObjectName("LogFilesPreparingForm");
-  progress_->setWindowTitle(UiText("Log files preparing"));
+  progress_->setObjectName("LogProgressForm");
+  progress_->setWindowTitle(title);
   progress_->setModal(true);
   auto* layout = new QVBoxLayout(progress_);
   progress_label_ = new QLabel(progress_);
   progress_label_->setMinimumWidth(360);
   progress_bar_ = new QProgressBar(progress_);
   progress_bar_->setRange(0, 100);
-  auto* cancel = new QPushButton(UiText("Cancel"), progress_);
+  auto* cancel = new QPushButton(button, progress_);
   cancel->setObjectName("CancelButton");
   connect(cancel, &QPushButton::clicked, this, [state = state_] { state->cancel_clicked = true; });
-  // Closing the window counts as Cancel; the window stays until the reading has ended.
+  // Closing the window (Escape) counts as Cancel; the window stays until the worker has ended.
   connect(progress_, &QDialog::rejected, this, [this, state = state_] {
     state->cancel_clicked = true;
-    if (Loading() && progress_) progress_->show();
+    if (Busy() && progress_) progress_->show();
   });
   layout->addWidget(progress_label_);
   layout->addWidget(progress_bar_);
@@ -250,23 +277,27 @@ void LogsPanel::ShowProgress(const QString& text, int percent) {
   progress_bar_->setValue(percent);
 }
 
-void LogsPanel::FinishLoad(std::shared_ptr<TLogTable> rows) {
+void LogsPanel::ShowRows(TLogTable rows) {
   if (worker_.joinable()) worker_.join();
   if (progress_) {
     progress_->hide();
     progress_->deleteLater();
     progress_ = nullptr;
   }
-  model_->SetTable(std::move(*rows));
-  table_->horizontalHeader()->setSortIndicatorShown(false);
+  model_->SetTable(std::move(rows));
   table_->show();
-  table_->resizeColumnsToContents();
   UpdateActions();
+}
+
+void LogsPanel::FinishLoad(std::shared_ptr<TLogTable> rows) {
+  ShowRows(std::move(*rows));
+  table_->horizontalHeader()->setSortIndicatorShown(false);
+  table_->resizeColumnsToContents();
   emit LogsShown();
 }
 
 void LogsPanel::ToggleMarks() {
-  if (Loading()) return;
+  if (Busy()) return;
   std::set<int> rows;
   for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows.insert(index.row());
   if (rows.empty() && table_->currentIndex().isValid()) rows.insert(table_->currentIndex().row());
@@ -282,7 +313,7 @@ void LogsPanel::ToggleMarks() {
 
 void LogsPanel::UpdateActions() {
   const TLogTable& table = model_->Table();
-  const bool idle = !Loading();
+  const bool idle = !Busy();
   const int current = table_->currentIndex().isValid() ? table_->currentIndex().row() : -1;
   bool markable = false;
   bool restorable = false;
@@ -317,7 +348,7 @@ TRestoreOptions RestoreOptionsFor(const TLogSource& source, UserDialogs& dialogs
 
 void LogsPanel::RestoreCurrent(bool delete_source) {
   const QModelIndex current = table_->currentIndex();
-  if (Loading() || !current.isValid()) return;
+  if (Busy() || !current.isValid()) return;
   TRestoreOptions options = RestoreOptionsFor(source_(), dialogs_, delete_source);
   const TRestoreOutcome outcome = model_->Edit([&](TLogTable& table) {
     return RestoreRow(table, static_cast<std::size_t>(current.row()), options);
@@ -327,7 +358,7 @@ void LogsPanel::RestoreCurrent(bool delete_source) {
 }
 
 void LogsPanel::RestoreMarked(bool delete_source) {
-  if (Loading() || model_->Table().MarkedRestorable == 0) return;
+  if (Busy() || model_->Table().MarkedRestorable == 0) return;
   TRestoreOptions options = RestoreOptionsFor(source_(), dialogs_, delete_source);
   const auto lines =
       model_->Edit([&](TLogTable& table) { return RestoreMarkedRows(table, options); });

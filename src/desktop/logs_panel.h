@@ -54,7 +54,11 @@ class LogsPanel final : public QWidget {
   void FillJobFilter();
   // "Show": reads the logs with the current filters (nothing while no job exists).
   void ShowLogs();
-  bool Loading() const { return worker_.joinable(); }
+  // A read or a sort runs on the worker.
+  bool Busy() const { return worker_.joinable(); }
+  // A click on a column title: sorts the rows by the column's key on the worker, behind the
+  // window "Sorting" whose "X" stops it (the rows then stay as they were).
+  void SortBy(int column);
 
   // "Mark / Unmark" on the selected rows.
   void ToggleMarks();
@@ -70,7 +74,7 @@ class LogsPanel final : public QWidget {
   QComboBox* TimeFilter() const { return time_filter_; }
   QComboBox* JobFilter() const { return job_filter_; }
   QComboBox* ActionFilter() const { return action_filter_; }
-  // The progress window while the logs are read, else null.
+  // The progress window while the logs are read or sorted, else null.
   QDialog* ProgressWindow() const { return progress_; }
 
   void ApplyTexts();
@@ -91,9 +95,11 @@ class LogsPanel final : public QWidget {
 
   void CreateLayout();
   void CreateActions();
-  void OpenProgress();
+  void OpenProgress(const QString& title, const QString& button);
   void ShowProgress(const QString& text, int percent);
   void FinishLoad(std::shared_ptr<TLogTable> rows);
+  // Joins the worker, closes the progress window and shows `rows`.
+  void ShowRows(TLogTable rows);
   void UpdateActions();
   void ShowResults(const std::vector<std::string>& lines);
 

@@ -58,7 +58,7 @@ bool SaveLogsWithRows(TForm1& form, const QString& folder) {
   form.ShowView(TForm1::kViewLogs);
   logs->ShowLogs();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (logs->Loading() && std::chrono::steady_clock::now() < deadline) {
+  while (logs->Busy() && std::chrono::steady_clock::now() < deadline) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
   return Save(form, folder, "view-logs-rows");

@@ -236,7 +236,7 @@ TEST_F(LogsPanelTest, NothingIsReadWhileNoJobExists) {
   Log(work, kToday, {kRecordReport, work + "/a", "", "1", ""});
   jobs.clear();
   Panel().ShowLogs();
-  EXPECT_FALSE(panel->Loading());
+  EXPECT_FALSE(panel->Busy());
   EXPECT_EQ(panel->ProgressWindow(), nullptr);
   EXPECT_EQ(panel->Model()->rowCount(), 0);
 }
@@ -248,6 +248,9 @@ TEST_F(LogsPanelTest, ClickOnFileSizeTitleSortsBySizeAsNumbers) {
   Show();
   QHeaderView* header = panel->Table()->horizontalHeader();
   emit header->sectionClicked(lcFileSize);
+  ASSERT_TRUE(WaitFor([&] { return !panel->Busy(); }));
+  EXPECT_TRUE(header->isSortIndicatorShown());
+  EXPECT_EQ(header->sortIndicatorSection(), lcFileSize);
   std::vector<std::string> sizes = Column(lcFileSize);
   std::erase(sizes, "");
   EXPECT_EQ(sizes, (std::vector<std::string>{"9", "20", "100", "1000"}));
@@ -354,8 +357,31 @@ TEST_F(LogsPanelTest, TwoHundredThousandRowsLoadAndSort) {
   Show();
   ASSERT_EQ(panel->Model()->rowCount(), kRows);
   emit panel->Table()->horizontalHeader()->sectionClicked(lcFileSize);
+  ASSERT_TRUE(WaitFor([&] { return !panel->Busy(); }));
   EXPECT_EQ(panel->Model()->Table().Rows.front()[lcFileSize], "1");
   EXPECT_EQ(panel->Model()->Table().Rows.back()[lcFileSize], std::to_string(kRows));
+}
+
+TEST_F(LogsPanelTest, StoppedSortLeavesEveryRowAsItWas) {
+  constexpr int kRows = 50000;
+  WriteGenerated(kRows);
+  Show();
+  QHeaderView* header = panel->Table()->horizontalHeader();
+  emit header->sectionClicked(lcFileSize);
+  ASSERT_NE(panel->ProgressWindow(), nullptr);
+  EXPECT_EQ(panel->ProgressWindow()->windowTitle(), "Sorting");
+  panel->ProgressWindow()->findChild<QAbstractButton*>("CancelButton")->click();
+  ASSERT_TRUE(WaitFor([&] { return !panel->Busy(); }));
+  ASSERT_EQ(panel->Model()->rowCount(), kRows);
+  const TLogTable& table = panel->Model()->Table();
+  // The stop can come too late only when the sort had already ended.
+  if (header->isSortIndicatorShown()) {
+    EXPECT_EQ(table.Rows.front()[lcFileSize], "1");
+  } else {
+    EXPECT_EQ(table.Rows.front()[lcFile], work + "/file0");
+    EXPECT_EQ(table.Rows.back()[lcFile], work + "/file" + std::to_string(kRows - 1));
+  }
+  EXPECT_TRUE(panel->Table()->isVisible());
 }
 
 TEST_F(LogsPanelTest, UnreadableLinesGiveOneWarningRowAfterTheirFile) {
@@ -396,14 +422,14 @@ TEST_F(LogsPanelTest, CancelAskedYesStopsTheReadingAndShowsTheRowsReadSoFar) {
   }
   EXPECT_EQ(logs.ProgressWindow(), nullptr);
   EXPECT_TRUE(logs.Table()->isVisible());
-  EXPECT_FALSE(logs.Loading());
+  EXPECT_FALSE(logs.Busy());
 }
 
 TEST_F(LogsPanelTest, ClosingThePageWhileReadingEndsTheReader) {
   WriteGenerated(50000);
   dialogs.answers = {false};
   Panel().ShowLogs();
-  ASSERT_TRUE(panel->Loading());
+  ASSERT_TRUE(panel->Busy());
   panel->ProgressWindow()->findChild<QAbstractButton*>("CancelButton")->click();
   panel.reset();  // must neither hang nor leave the worker running
   QCoreApplication::processEvents();
