@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "core/scan/log_record.h"
 #include "core/text/codec.h"
 #include "desktop/log_table_model.h"
+#include "desktop/restored_files_form.h"
 #include "main_form_fixture.h"
 #include "platform/time/clock.h"
 #include "support/temp_dir.h"
@@ -434,6 +436,20 @@ TEST_F(LogsPanelTest, ClosingThePageWhileReadingEndsTheReader) {
   panel.reset();  // must neither hang nor leave the worker running
   QCoreApplication::processEvents();
   SUCCEED();
+}
+
+TEST(RestoredFilesFormTest, CopiesTheSelectedCellsAndDrawsFailuresDarkRed) {
+  TShowRestoredForm form(ResultRows({"+/work/a.txt", "-/work/b.txt", "No space left on device"},
+                                    "Restored"));
+  EXPECT_EQ(form.windowTitle(), "Restored Files");
+  QTableWidget* table = form.Table();
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Error");
+  EXPECT_EQ(table->item(1, 0)->foreground().color(), QColor(128, 0, 0));
+  EXPECT_NE(table->item(0, 0)->foreground().color(), QColor(128, 0, 0));
+  table->selectAll();
+  EXPECT_EQ(form.SelectedText(),
+            "Restored - OK\t/work/a.txt\t\r\nError\t/work/b.txt\tNo space left on device");
 }
 
 }  // namespace
