@@ -21,6 +21,7 @@
 #include "core/editor/log_conversion_answer.h"
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/last_keep_actions_view.h"
+#include "desktop/logs_panel.h"
 #include "desktop/settings_panel.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
@@ -64,7 +65,16 @@ void TForm1::CreateLayout() {
   resize(900, 600);
   Pages = new QStackedWidget;
   Pages->addWidget(CreateJobListPage());
-  Pages->addWidget(PlaceholderPage("Logs"));
+  Pages->addWidget(new LogsPanel(*Loop, Dialogs(), [this] {
+    TLogSource source{LogSettingsFrom(FSettings), {}, {}, nullptr};
+    for (int i = 0; KeepFiles1 && i < KeepFiles1->Items().Count(); ++i) {
+      const TKeepFileItem& job = KeepFiles1->Items()[i];
+      source.WorkFolders.push_back(job.StartFolder());
+      source.Folders.push_back(job.StartFolder());
+      if (!job.Destination().empty()) source.Folders.push_back(job.Destination());
+    }
+    return source;
+  }));
   SettingsPanel1 = new SettingsPanel;
   FormAttributes = new TFormAttributes(this);
   FormAttributes->SetFormatters(&FSettings.FileNameFormatters);
@@ -194,6 +204,8 @@ QAction* TForm1::Action(const char* name) const { return findChild<QAction*>(nam
 TForm1::TView TForm1::CurrentView() const { return static_cast<TView>(Pages->currentIndex()); }
 
 void TForm1::ShowView(TView view) {
+  // The job filter of the Logs view follows the job list each time the view opens.
+  if (auto* logs = findChild<LogsPanel*>(); logs && view == kViewLogs) logs->FillJobFilter();
   Pages->setCurrentIndex(view);
   UpdateViewButtons();
 }
@@ -244,6 +256,7 @@ void TForm1::ApplyTexts() {
   }
   RetranslateActions();
   if (LastActions1) LastActions1->ApplyTexts();
+  if (auto* logs = findChild<LogsPanel*>()) logs->ApplyTexts();
   if (Tray) Tray->setToolTip(UiText("Bramble Sweeper"));
 }
 

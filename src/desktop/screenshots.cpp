@@ -5,12 +5,14 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <chrono>
 #include <string>
 #include <utility>
 
 #include "core/control/keep_files.h"
 #include "desktop/file_format_form.h"
 #include "desktop/job_properties_dialog.h"
+#include "desktop/logs_panel.h"
 #include "desktop/main_form.h"
 #include "desktop/new_archivator_form.h"
 #include "desktop/new_extentions_form.h"
@@ -75,6 +77,19 @@ bool SaveSettingsWindows(TForm1& form, const QString& folder) {
   return all;
 }
 
+// The Logs view after reading every job's logs with the filters as they stand.
+bool SaveLogsWithRows(TForm1& form, const QString& folder) {
+  auto* logs = form.findChild<LogsPanel*>();
+  if (!logs) return true;
+  form.ShowView(TForm1::kViewLogs);
+  logs->ShowLogs();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (logs->Busy() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return Save(form, folder, "view-logs-rows");
+}
+
 }  // namespace
 
 bool SaveScreenshots(TForm1& form, const QString& folder) {
@@ -86,6 +101,7 @@ bool SaveScreenshots(TForm1& form, const QString& folder) {
     form.ShowView(static_cast<TForm1::TView>(v));
     all = Save(form, folder, QString("view-%1-%2").arg(v + 1).arg(views[v])) && all;
   }
+  all = SaveLogsWithRows(form, folder) && all;
   form.ShowView(TForm1::kViewSettings);
   QTabWidget* pages = form.Settings()->Pages();
   for (int p = 0; p < pages->count(); ++p) {

@@ -36,4 +36,20 @@ TLogConversionAnswer MessageBoxDialogs::AskConvertOldLogs() {
   return form.Answer();
 }
 
+TOverwriteAnswer MessageBoxDialogs::AskOverwrite(const QString& path) {
+  const QString text = UiText("File") + "\n\n" + path + "\n\n" + UiText("already exists. Do rewrite it?");
+  switch (QMessageBox::question(parent_, QApplication::applicationName(), text,
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort |
+                                    QMessageBox::YesToAll)) {
+    case QMessageBox::Yes:
+      return TOverwriteAnswer::Yes;
+    case QMessageBox::YesToAll:
+      return TOverwriteAnswer::All;
+    case QMessageBox::Abort:
+      return TOverwriteAnswer::Abort;
+    default:
+      return TOverwriteAnswer::No;
+  }
+}
+
 }  // namespace bramble

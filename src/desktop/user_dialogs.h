@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/editor/log_conversion_answer.h"
+#include "core/logview/log_batch.h"
 
 class QWidget;
 
@@ -23,6 +24,8 @@ class UserDialogs {
   virtual bool WarnWithDontShowAgain(const QString& text) = 0;
   // The question about job logs of the older format.
   virtual TLogConversionAnswer AskConvertOldLogs() = 0;
+  // "File ... already exists. Do rewrite it?" before a restore overwrites `path`.
+  virtual TOverwriteAnswer AskOverwrite(const QString& path) = 0;
 };
 
 // The message boxes of Qt, owned by `parent`'s window.
@@ -35,6 +38,7 @@ class MessageBoxDialogs final : public UserDialogs {
   void Inform(const QString& text) override;
   bool WarnWithDontShowAgain(const QString& text) override;
   TLogConversionAnswer AskConvertOldLogs() override;
+  TOverwriteAnswer AskOverwrite(const QString& path) override;
 
  private:
   QWidget* parent_;

@@ -35,6 +35,7 @@ class ToldDialogs final : public UserDialogs {
   void Inform(const QString& text) override { told << text; }
   bool WarnWithDontShowAgain(const QString&) override { return false; }
   TLogConversionAnswer AskConvertOldLogs() override { return TLogConversionAnswer::kCancel; }
+  TOverwriteAnswer AskOverwrite(const QString&) override { return TOverwriteAnswer::No; }
   QStringList told;
 };
 

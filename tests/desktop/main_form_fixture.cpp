@@ -23,6 +23,14 @@ bool ScriptedDialogs::Ask(const QString& text) {
   return answer;
 }
 
+TOverwriteAnswer ScriptedDialogs::AskOverwrite(const QString& path) {
+  overwrite_asked.push_back(path);
+  if (overwrite_answers.empty()) return TOverwriteAnswer::No;
+  const TOverwriteAnswer answer = overwrite_answers.front();
+  overwrite_answers.pop_front();
+  return answer;
+}
+
 bool ScriptedDialogs::WarnWithDontShowAgain(const QString& text) {
   told.push_back(text);
   return dont_show_again;

@@ -32,12 +32,16 @@ class ScriptedDialogs final : public UserDialogs {
     ++old_logs_asked;
     return old_logs_answer;
   }
+  TOverwriteAnswer AskOverwrite(const QString& path) override;
 
   // Answers for Ask, in order; No when they run out.
   std::deque<bool> answers;
   bool dont_show_again = false;
   TLogConversionAnswer old_logs_answer = TLogConversionAnswer::kCancel;
   int old_logs_asked = 0;
+  // Answers for AskOverwrite, in order; No when they run out.
+  std::deque<TOverwriteAnswer> overwrite_answers;
+  QStringList overwrite_asked;
   QStringList asked;
   QStringList told;
 };
