@@ -113,7 +113,6 @@ void KeepLastVersionFile(const std::string& program_folder, const std::string& t
 
 }  // namespace
 
-// The first form: no fetch yet; the version texts only.
 std::string VersionLabelText() {
   return "ver. " + std::string(kEditorVersionNumber) + " " + std::string(kEditorVersionSuffix);
 }
