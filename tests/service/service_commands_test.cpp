@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/service/administrator.h"
 #include "platform/service/named_lock.h"
 #include "platform/service/service_running_mark.h"
 #include "service/service_fixture.h"
+#include "support/file_checks.h"
+#include "support/scoped_variable.h"
 #include "core/program/program_names.h"
 
 namespace bramble::testing {
@@ -94,15 +97,33 @@ TEST_F(ServiceCommandsTest, HelpIsPrintedAndAnUnknownCommandStartsNoService) {
 }
 
 TEST_F(ServiceCommandsTest, RestartingTheEditorWaitsUntilTheDesktopProgramHasClosed) {
+  // The service program in a folder of its own, beside a stand-in desktop program that only
+  // leaves a mark: the real one would stay open for the rest of the test run.
+  const std::string service = dir / "bin/bramblesvc";
+  std::filesystem::create_directories(dir / "bin");
+  std::filesystem::copy_file(ServiceProgram(), service);
+  const std::string started = dir / "desktop-started";
+  const std::string desktop_program =
+      dir.WriteFile(std::string("bin/") + kDesktopProgram, "#!/bin/sh\ntouch '" + started + "'\n");
+  ::chmod(desktop_program.c_str(), 0755);
+  const ScopedVariable program("BRAMBLE_SERVICE_PROGRAM", service);
+
   auto desktop = NamedLock::TryAcquire(kDesktopInstanceLock);
   ASSERT_TRUE(desktop.has_value());
   const pid_t tool = StartForeground({"/restartEditor"});
   std::this_thread::sleep_for(std::chrono::seconds(1));
   int status = 0;
   EXPECT_EQ(::waitpid(tool, &status, WNOHANG), 0) << "did not wait for the desktop program";
+  EXPECT_FALSE(Exists(started));
   desktop.reset();
   ASSERT_TRUE(WaitFor([&] { return ::waitpid(tool, &status, WNOHANG) == tool; }));
-  // There is no desktop program beside the service here: starting it fails silently.
+  EXPECT_EQ(ExitCode(status), 0) << ProgramOutput();
+  EXPECT_TRUE(WaitFor([&] { return Exists(started); })) << "the desktop program was not started";
+
+  // Without a desktop program beside the service, starting it fails silently.
+  std::filesystem::remove(desktop_program);
+  const pid_t alone = StartForeground({"/restartEditor"});
+  ASSERT_TRUE(WaitFor([&] { return ::waitpid(alone, &status, WNOHANG) == alone; }));
   EXPECT_EQ(ExitCode(status), 0) << ProgramOutput();
 }
 
