@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "core/notify/event_list.h"
 #include "core/notify/notify_event.h"
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/last_keep_actions_view.h"
@@ -14,12 +15,6 @@
 
 namespace bramble {
 namespace {
-
-constexpr int kEventTaskCreated = 513;
-constexpr int kEventTaskDeleted = 514;
-constexpr int kEventTaskDisabled = 515;
-constexpr int kEventTaskEnabled = 516;
-constexpr int kEventTaskChanged = 517;
 
 QString ListFilter() { return UiText("Bramble Sweeper Settings (*.bsw)"); }
 
@@ -62,7 +57,7 @@ void TForm1::NewJob(const TKeepFileItem* templ) {
   if (RunEditor(draft, true) == TEditResult::kCancel || draft.StartFolder().empty()) return;
   TKeepFileItem& job = KeepFiles1->AddKeepFolder(draft.StartFolder());
   job.Copy(draft);
-  NotifyEvent(kEventTaskCreated, job.StartFolder());
+  NotifyEvent(ecTaskCreated, job.StartFolder());
   Grid1->SelectRow(KeepFiles1->Items().Count() - 1);
   SelectionChanged();
 }
@@ -74,7 +69,7 @@ void TForm1::EditRow(int row, TEditOrigin origin) {
   // Held while the dialog is open: the schedule must not start it half edited.
   job.SetEnabled(false);
   const TEditResult result = RunEditor(job, false);
-  if (result != TEditResult::kCancel) NotifyEvent(kEventTaskChanged, job.StartFolder());
+  if (result != TEditResult::kCancel) NotifyEvent(ecTaskChanged, job.StartFolder());
   if (result == TEditResult::kScanNow) {
     job.SetEnabled(true);
     job.Scheduler().SetOldTime(0);
@@ -88,7 +83,7 @@ void TForm1::EditRow(int row, TEditOrigin origin) {
 void TForm1::ItemDelete() {
   const int row = SelectedRow();
   if (row < 0) return;
-  NotifyEvent(kEventTaskDeleted, KeepFiles1->Items()[row].StartFolder());
+  NotifyEvent(ecTaskDeleted, KeepFiles1->Items()[row].StartFolder());
   KeepFiles1->Items().Delete(row);
   const int count = KeepFiles1->Items().Count();
   Grid1->SelectRow(row < count ? row : count - 1);
@@ -118,7 +113,7 @@ void TForm1::StartStopRow(int row) {
 void TForm1::EnableDisableJob() {
   if (TKeepFileItem* job = SelectedJob()) {
     job->SetEnabled(!job->Enabled());
-    NotifyEvent(job->Enabled() ? kEventTaskEnabled : kEventTaskDisabled, job->StartFolder());
+    NotifyEvent(job->Enabled() ? ecTaskEnabled : ecTaskDisabled, job->StartFolder());
   }
   UpdateJobChecks();
 }
