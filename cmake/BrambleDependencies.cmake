@@ -8,7 +8,7 @@ pkg_check_modules(LIBCANBERRA REQUIRED IMPORTED_TARGET libcanberra)
 pkg_check_modules(NLOHMANN_JSON REQUIRED IMPORTED_TARGET nlohmann_json)
 
 if(BRAMBLE_BUILD_DESKTOP)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Network Svg)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Network Svg Charts PrintSupport)
   if(BRAMBLE_BUILD_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
   endif()

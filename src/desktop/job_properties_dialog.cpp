@@ -49,7 +49,7 @@ TFormAttributes::TFormAttributes(QWidget* parent)
 
 TFormAttributes::~TFormAttributes() = default;
 
-void TFormAttributes::Open(TKeepFileItem& job, bool create_new) {
+void TFormAttributes::Open(TKeepFileItem& job, bool create_new, int page) {
   Job_ = &job;
   CreateNew = create_new;
   ButtonScanNow->setEnabled(!create_new);
@@ -66,14 +66,14 @@ void TFormAttributes::Open(TKeepFileItem& job, bool create_new) {
   } else {
     LoadControls(*KeepItem);
   }
-  Pages_->setCurrentIndex(0);
+  Pages_->setCurrentIndex(page);
   StoreControls(*KeepItem);
   RefreshScheduleLines();
   ClockTimer_->start();
 }
 
-TEditResult TFormAttributes::Edit(TKeepFileItem& job, bool create_new) {
-  Open(job, create_new);
+TEditResult TFormAttributes::Edit(TKeepFileItem& job, bool create_new, int page) {
+  Open(job, create_new, page);
   const int result = exec();
   Job_ = nullptr;
   if (result == kScanNowResult) return TEditResult::kScanNow;

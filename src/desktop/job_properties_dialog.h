@@ -48,9 +48,10 @@ class TFormAttributes : public QDialog {
 
   // Shows the dialog modally on `job` and writes the result back into it on OK. A new job with a
   // work folder is a duplicate: its settings are the template; one without starts from defaults.
-  TEditResult Edit(TKeepFileItem& job, bool create_new);
+  // `page` is the tab shown first (the Schedule view opens the schedule's).
+  TEditResult Edit(TKeepFileItem& job, bool create_new, int page = 0);
   // The non-modal half of Edit: fills the controls from `job` (or the defaults).
-  void Open(TKeepFileItem& job, bool create_new);
+  void Open(TKeepFileItem& job, bool create_new, int page = 0);
   // What OK does: the checks, then the write-back. False (the dialog stays) when a check failed.
   bool TryAccept();
 

@@ -22,6 +22,8 @@
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/last_keep_actions_view.h"
 #include "desktop/logs_panel.h"
+#include "desktop/schedule_panel.h"
+#include "desktop/statistics_panel.h"
 #include "desktop/settings_panel.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
@@ -32,17 +34,6 @@ namespace {
 
 constexpr const char* kViewTitles[TForm1::kViewCount] = {"Job List", "Logs", "Settings",
                                                          "Statistics", "Schedule"};
-
-// A page later work fills: its title only.
-QWidget* PlaceholderPage(const char* title) {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  auto* label = new QLabel(UiText(title), page);
-  label->setObjectName("PageTitle");
-  label->setAlignment(Qt::AlignCenter);
-  layout->addWidget(label);
-  return page;
-}
 
 }  // namespace
 
@@ -80,8 +71,8 @@ void TForm1::CreateLayout() {
   FormAttributes->SetFormatters(&FSettings.FileNameFormatters);
   FormAttributes->SetDialogs(&Dialogs());
   Pages->addWidget(SettingsPanel1);
-  Pages->addWidget(PlaceholderPage("Statistics"));
-  Pages->addWidget(PlaceholderPage("Schedule"));
+  Pages->addWidget(new StatisticsPanel(MakeViewContext()));
+  Pages->addWidget(new SchedulePanel(MakeViewContext()));
 
   // The column of view buttons beside the pages.
   auto* buttons = new QWidget;
@@ -203,9 +194,30 @@ QAction* TForm1::Action(const char* name) const { return findChild<QAction*>(nam
 
 TForm1::TView TForm1::CurrentView() const { return static_cast<TView>(Pages->currentIndex()); }
 
+ViewContext TForm1::MakeViewContext() {
+  ViewContext context;
+  context.loop = Loop;
+  context.dialogs = &Dialogs();
+  context.jobs = [this] { return KeepFiles1.get(); };
+  context.settings = [this]() -> const bramble::Settings& { return FSettings; };
+  // The schedule is the dialog's last page.
+  context.edit_schedule = [this](TKeepFileItem& job) {
+    if (Context.EditJob) return Context.EditJob(job, false) != TEditResult::kCancel;
+    return FormAttributes->Edit(job, false, FormAttributes->Pages()->count() - 1) !=
+           TEditResult::kCancel;
+  };
+  return context;
+}
+
 void TForm1::ShowView(TView view) {
   // The job filter of the Logs view follows the job list each time the view opens.
   if (auto* logs = findChild<LogsPanel*>(); logs && view == kViewLogs) logs->FillJobFilter();
+  if (auto* statistics = findChild<StatisticsPanel*>(); statistics && view == kViewStatistics) {
+    statistics->Activate();
+  }
+  if (auto* schedule = findChild<SchedulePanel*>(); schedule && view == kViewSchedule) {
+    schedule->Activate();
+  }
   Pages->setCurrentIndex(view);
   UpdateViewButtons();
 }

@@ -17,6 +17,7 @@
 #include "core/notify/program_notify_lists.h"
 #include "core/settings/settings.h"
 #include "desktop/main_form_context.h"
+#include "desktop/view_context.h"
 
 class QAction;
 class QActionGroup;
@@ -95,6 +96,7 @@ class TForm1 : public QMainWindow {
   void CreateTrayIcon();
   void UpdateViewButtons();
   void ApplyTexts();
+  ViewContext MakeViewContext();
 
   // main_form_actions.cpp: the actions, their menus and check marks.
   void CreateActions();
