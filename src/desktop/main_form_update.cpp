@@ -15,7 +15,9 @@
 
 #include "core/editor/language_files.h"
 #include "core/logs/logger.h"
+#include "core/program/data_folder.h"
 #include "core/text/language.h"
+#include "desktop/language_switch.h"
 #include "desktop/main_form.h"
 #include "desktop/settings_panel.h"
 #include "desktop/ui_text.h"
@@ -99,7 +101,7 @@ void TForm1::FillLanguageMenu() {
   LanguageGroup->addAction(english);
   const std::string current = CurrentLanguageFile();
   english->setChecked(current.empty());
-  for (const LanguageChoice& choice : ListLanguageFiles(FSettings.ProgramFolder)) {
+  for (const LanguageChoice& choice : ListLanguageFiles(FSettings.ProgramFolder, DataFolder(FSettings.ProgramFolder))) {
     QAction* action = LanguageMenu->addAction(QString::fromStdString(choice.name));
     action->setObjectName(QString::fromStdString("Language" + choice.name));
     action->setCheckable(true);
@@ -113,15 +115,7 @@ void TForm1::FillLanguageMenu() {
 }
 
 void TForm1::ChooseLanguage(const QString& path) {
-  bool loaded = false;
-  if (!path.isEmpty()) {
-    try {
-      loaded = LoadLanguageFile(path.toStdString());
-    } catch (const std::system_error& error) {
-      Trace(std::string("TForm1 - language: ") + error.what());
-    }
-  }
-  if (!loaded) ResetLanguageToBuiltIn();
+  const bool loaded = LanguageSwitch::Instance().Switch(path.toStdString()) && !path.isEmpty();
   FSettings.Language = loaded ? path.toStdString() : std::string();
   for (QAction* action : LanguageGroup->actions()) {
     action->setChecked(loaded ? action->data().toString() == path : action->data().toString().isEmpty());

@@ -22,17 +22,17 @@ TNewVersionLogsQueryForm::TNewVersionLogsQueryForm(QWidget* parent) : QDialog(pa
   setObjectName("NewVersionLogsQueryForm");
   setWindowTitle(UiText("New format of Log files"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(UiText("The new version of program uses log files in Unicode. ") + "\n" +
-                               UiText("The old log files was stored in ANSI encoding.") + "\n" +
-                               UiText("Please select action for old logs:")));
+  layout->addWidget(new QLabel(UiLines(
+      "The new version of program uses log files in Unicode.|The old log files was stored in ANSI "
+      "encoding.|Please select action for old logs:")));
   convert_ = new QRadioButton(UiText("Convert old logs (*.log) to the new format (*.v214.log)"));
   layout->addWidget(convert_);
   layout->addWidget(Note(UiText("( old versions of program cannot use such files )")));
-  dont_change_ = new QRadioButton(UiText("Don't change old logs "));
+  dont_change_ = new QRadioButton(UiText("Don't change old logs"));
   layout->addWidget(dont_change_);
-  layout->addWidget(Note(
-      UiText("( the new logs will be created, the old logs visible, but will never deleted, ") + "\n" +
-      UiText("  so you should to delete old logs if you want by hand - see Settings > Logs )")));
+  layout->addWidget(Note(UiLines(
+      "( the new logs will be created, the old logs visible, but will never deleted,|so you should "
+      "to delete old logs if you want by hand - see Settings > Logs )")));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

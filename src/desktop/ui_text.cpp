@@ -1,7 +1,6 @@
 #include "desktop/ui_text.h"
 
-#include <string>
-#include <unordered_map>
+#include <mutex>
 
 #include "core/text/language.h"
 
@@ -18,14 +17,49 @@ const std::unordered_map<std::string_view, int>& BuiltInNumbers() {
   return *numbers;
 }
 
-}  // namespace
+// Workers build progress texts too, so the record of shown texts is shared under a lock.
+std::mutex& ShownMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+QHash<QString, int>& Shown() {
+  static auto* const shown = new QHash<QString, int>;
+  return *shown;
+}
 
-QString UiText(std::string_view english) {
+QString Remember(int n, QString text) {
+  const std::lock_guard lock(ShownMutex());
+  Shown()[text] = n;
+  return text;
+}
+
+QString Translate(std::string_view english, bool lines) {
   const auto& numbers = BuiltInNumbers();
   const auto it = numbers.find(english);
-  if (it == numbers.end()) return QString::fromUtf8(english.data(), static_cast<qsizetype>(english.size()));
-  const std::string text = LanguageText(it->second);
-  return QString::fromStdString(text.empty() ? std::string(english) : text);
+  if (it == numbers.end()) {
+    QString text = QString::fromUtf8(english.data(), static_cast<qsizetype>(english.size()));
+    return lines ? text.replace('|', '\n') : text;
+  }
+  std::string text = LanguageText(it->second);
+  if (text.empty()) text = english;
+  return lines ? UiLinesOfText(it->second, text) : UiTextOfNumber(it->second, text);
+}
+
+}  // namespace
+
+QString UiText(std::string_view english) { return Translate(english, false); }
+
+QString UiLines(std::string_view english) { return Translate(english, true); }
+
+QString UiTextOfNumber(int n, const std::string& text) { return Remember(n, QString::fromStdString(text)); }
+
+QString UiLinesOfText(int n, const std::string& text) {
+  return Remember(n, QString::fromStdString(text).replace('|', '\n'));
+}
+
+QHash<QString, int> ShownTextNumbers() {
+  const std::lock_guard lock(ShownMutex());
+  return Shown();
 }
 
 }  // namespace bramble

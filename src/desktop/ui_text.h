@@ -3,12 +3,27 @@
 // table has it; what shows is the text of the same number in the language in force.
 
 #include <QString>
+#include <string>
 #include <string_view>
+#include <QHash>
+#include <unordered_map>
 
 namespace bramble {
 
 // The current language's text for the built-in English `english`; `english` itself when the
 // table has no such text.
 QString UiText(std::string_view english);
+
+// UiText for a multi-line label: each "|" of the text becomes a line break.
+QString UiLines(std::string_view english);
+
+// The texts UiText and UiLines gave out, with the number each came from: when the language
+// changes, a shown text is found again by the number it was given for, even where two numbers
+// share a text.
+QHash<QString, int> ShownTextNumbers();
+
+// What UiText and UiLines give for number `n` whose current text is `text`; remembered as shown.
+QString UiTextOfNumber(int n, const std::string& text);
+QString UiLinesOfText(int n, const std::string& text);
 
 }  // namespace bramble

@@ -24,16 +24,32 @@ std::string LanguageFolder(const std::string& program_folder) {
   return program_folder + "/Language/";
 }
 
-std::vector<LanguageChoice> ListLanguageFiles(const std::string& program_folder) {
+namespace {
+
+void AddLanguageFiles(const std::string& program_folder, std::vector<LanguageChoice>& found) {
   const std::string folder = LanguageFolder(program_folder);
-  std::vector<LanguageChoice> found;
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     const std::string name = it->path().filename().string();
     std::error_code type_error;
     if (!HasLanguageExtension(name) || !it->is_regular_file(type_error)) continue;
-    found.push_back({name.substr(0, name.size() - 4), folder + name});
+    std::string language = name.substr(0, name.size() - 4);
+    // The program's own folder comes first: its file wins over the shared one of the same name.
+    const bool known = std::any_of(found.begin(), found.end(),
+                                   [&](const LanguageChoice& choice) { return choice.name == language; });
+    if (!known) found.push_back({std::move(language), folder + name});
+  }
+}
+
+}  // namespace
+
+std::vector<LanguageChoice> ListLanguageFiles(const std::string& program_folder,
+                                              const std::string& data_folder) {
+  std::vector<LanguageChoice> found;
+  AddLanguageFiles(program_folder, found);
+  if (!data_folder.empty() && LanguageFolder(data_folder) != LanguageFolder(program_folder)) {
+    AddLanguageFiles(data_folder, found);
   }
   std::sort(found.begin(), found.end(),
             [](const LanguageChoice& a, const LanguageChoice& b) { return a.name < b.name; });

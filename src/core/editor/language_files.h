@@ -18,8 +18,11 @@ struct LanguageChoice {
 // `<program_folder>Language/`: where language files are looked for.
 std::string LanguageFolder(const std::string& program_folder);
 
-// The regular files named "*.lng" (any case of the extension) of the language folder, sorted by
-// name, at most kMaxLanguageFiles; none when the folder is missing or unreadable.
-std::vector<LanguageChoice> ListLanguageFiles(const std::string& program_folder);
+// The regular files named "*.lng" (any case of the extension) of the language folder of the
+// program folder and of the installed data folder (a file of the program folder wins over one of
+// the same name there), sorted by name, at most kMaxLanguageFiles; none when the folders are
+// missing or unreadable.
+std::vector<LanguageChoice> ListLanguageFiles(const std::string& program_folder,
+                                              const std::string& data_folder = {});
 
 }  // namespace bramble

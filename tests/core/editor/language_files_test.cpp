@@ -40,5 +40,20 @@ TEST(LanguageFilesTest, OffersAtMostNineFilesAndNoneWithoutTheFolder) {
             (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
 }
 
+TEST(LanguageFilesTest, AddsTheDataFolderFilesAndTheProgramFolderWinsOnTheSameName) {
+  TempDir program;
+  TempDir data;
+  program.WriteFile("Language/German.lng", "x");
+  data.WriteFile("Language/German.lng", "x");
+  data.WriteFile("Language/Polish.lng", "x");
+  const auto choices = ListLanguageFiles(program.path() + "/", data.path() + "/");
+  EXPECT_EQ(Names(choices), (std::vector<std::string>{"German", "Polish"}));
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[0].path, program / "Language/German.lng");
+  EXPECT_EQ(choices[1].path, data / "Language/Polish.lng");
+  // The same folder twice lists each file once.
+  EXPECT_EQ(ListLanguageFiles(program.path() + "/", program.path()).size(), 1u);
+}
+
 }  // namespace
 }  // namespace bramble
