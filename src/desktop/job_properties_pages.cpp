@@ -69,9 +69,15 @@ QWidget* TFormAttributes::BuildSettingsPage() {
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(new QLabel(UiText("Description")));
   layout->addWidget(EditDescription = Named(new QLineEdit, "Description"));
+  EditDescription->setToolTip(UiLines(
+      "Describe the task. |This Description will be show in the properties |of Working Folder in "
+      "the Windows Explorer."));
 
   auto* folder = new QGroupBox(UiText("Select the working folder"));
   (new QVBoxLayout(folder))->addWidget(FolderRow(EditFolder, "WorkFolder", this));
+  EditFolder->setToolTip(UiLines(
+      "This folder used as a START folder. |To Include/Exclude files and sub folders |use the "
+      "\"Include/Exclude\" tab."));
   layout->addWidget(folder);
 
   auto* dest = new QGroupBox(UiText("Destination"));
@@ -91,6 +97,11 @@ QWidget* TFormAttributes::BuildSettingsPage() {
     dest_layout->addWidget(RadioAction[i]);
     if (i == 2) dest_layout->addWidget(FolderRow(EditMoveDestination, "MoveDestination", this));
     if (i == 3) dest_layout->addWidget(FolderRow(EditCopyDestination, "CopyDestination", this));
+  }
+  for (QLineEdit* destination : {EditMoveDestination, EditCopyDestination}) {
+    destination->setToolTip(UiLines(
+        "Select the folder or left the path as empty. |In this case the destination path will be "
+        "|calculated by formatter. |(See Additional -> Keep files in format)"));
   }
   dest_layout->addWidget(LabelDestinationNote = Note("DestinationNote"));
   layout->addWidget(dest);
@@ -134,6 +145,10 @@ QWidget* TFormAttributes::BuildAdditionalPage() {
   layout->addWidget(CheckDeleteEmpty = Check("Delete Empty Folders", "DeleteEmptyFolders"));
   layout->addWidget(CheckReadOnly = Check("Ignore ReadOnly attribute", "IgnoreReadOnly"));
   layout->addWidget(CheckKeepStructure = Check("Keep Subfolders structure", "KeepStructure"));
+  CheckKeepStructure->setToolTip(UiLines(
+      "If this option unselected, the program does not stores the subfolders structure. |All files "
+      "move/copy to the ONE FOLDER (without subfolders)|and files with the same name may be "
+      "rewritten each other."));
   layout->addWidget(LabelKeepStructureNote = Note("KeepStructureNote"));
   LabelKeepStructureNote->setText(
       UiText("Without the subfolders structure files of the same name overwrite each other."));
@@ -178,7 +193,7 @@ QWidget* TFormAttributes::BuildAdditionalPage() {
           "NewName"),
       4, 0, 1, 3);
   mode_layout->addWidget(LabelNewNameNote = Note("NewNameNote"), 5, 0, 1, 3);
-  LabelNewNameNote->setText(UiText("This option works only if the files are different."));
+  LabelNewNameNote->setText(UiLines("This option works only |if the files are different."));
   layout->addWidget(mode);
 
   auto* priority = new QGroupBox(UiText("Process priority"));

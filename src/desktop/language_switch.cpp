@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QVariant>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -31,78 +32,102 @@ namespace {
 std::vector<std::string> TextsInForce() {
   std::vector<std::string> texts;
   texts.reserve(kLanguageTextCount);
-  // An empty text shows as the built-in one.
-  for (int n = 0; n < kLanguageTextCount; ++n) {
-    std::string text = LanguageText(n);
-    texts.push_back(text.empty() ? std::string(BuiltInText(n)) : std::move(text));
-  }
+  for (int n = 0; n < kLanguageTextCount; ++n) texts.push_back(LanguageText(n));
   return texts;
+}
+
+// What a control shows of text n: a "|" is a line break where `lines`.
+struct Binding {
+  int number;
+  bool lines;
+};
+
+QString ShownForm(const std::string& text, bool lines) {
+  QString shown = QString::fromStdString(text);
+  return lines ? shown.replace('|', '\n') : shown;
 }
 
 // Finds a shown text's number in the previous table and gives the current text of that number.
 class TextMapper {
  public:
-  explicit TextMapper(const std::vector<std::string>& previous) {
-    // The number a window asked for wins over a lower one of the same text.
+  explicit TextMapper(const std::vector<std::string>& previous) : previous_(previous) {
+    // The lowest number of a text wins, as UiText looks texts up.
     for (int n = static_cast<int>(previous.size()) - 1; n >= 0; --n) {
       const std::string& text = previous[static_cast<std::size_t>(n)];
       if (!text.empty()) numbers_[QString::fromStdString(text)] = n;
     }
+    // Unless a window asked for another number of that text.
     const QHash<QString, int> shown_numbers = ShownTextNumbers();
     for (auto it = shown_numbers.begin(); it != shown_numbers.end(); ++it) {
-      const QString& shown = it.key();
-      const int n = it.value();
-      if (n < static_cast<int>(previous.size()) &&
-          shown == QString::fromStdString(previous[static_cast<std::size_t>(n)])) {
-        numbers_[shown] = n;
-      }
+      if (PreviousShown(it.value(), false) == it.key()) numbers_[it.key()] = it.value();
     }
   }
 
-  std::optional<QString> Map(const QString& shown) const {
+  // The number behind `shown`: the one the control showed last time when it still shows that
+  // number's text (even an empty one), else the number of the same text.
+  std::optional<Binding> Find(const QString& shown, const QVariant& remembered) const {
+    if (remembered.isValid()) {
+      const int n = remembered.toInt() & ~kLinesFlag;
+      const bool lines = (remembered.toInt() & kLinesFlag) != 0;
+      if (PreviousShown(n, lines) == shown) return Binding{n, lines};
+    }
     if (shown.isEmpty()) return std::nullopt;
-    if (const auto it = numbers_.find(shown); it != numbers_.end()) return Shown(it.value(), false);
-    // A label shows the table's "|" as a line break.
+    if (const auto it = numbers_.find(shown); it != numbers_.end()) return Binding{it.value(), false};
     if (shown.contains('\n')) {
-      if (const auto it = numbers_.find(ToTable(shown)); it != numbers_.end()) {
-        return Shown(it.value(), true);
+      if (const auto it = numbers_.find(QString(shown).replace('\n', '|')); it != numbers_.end()) {
+        return Binding{it.value(), true};
       }
     }
     return std::nullopt;
   }
 
- private:
-  static QString Shown(int n, bool lines) {
-    std::string text = LanguageText(n);
-    if (text.empty()) text = BuiltInText(n);
-    return lines ? UiLinesOfText(n, text) : UiTextOfNumber(n, text);
-  }
-  static QString ToTable(QString shown) { return shown.replace('\n', '|'); }
+  static QVariant Remember(const Binding& binding) { return binding.number | (binding.lines ? kLinesFlag : 0); }
 
+  static QString Current(const Binding& binding) {
+    const std::string text = LanguageText(binding.number);
+    return binding.lines ? UiLinesOfText(binding.number, text) : UiTextOfNumber(binding.number, text);
+  }
+
+ private:
+  static constexpr int kLinesFlag = 1 << 16;
+
+  QString PreviousShown(int n, bool lines) const {
+    if (n < 0 || n >= static_cast<int>(previous_.size())) return {};
+    return ShownForm(previous_[static_cast<std::size_t>(n)], lines);
+  }
+
+  const std::vector<std::string>& previous_;
   QHash<QString, int> numbers_;
 };
 
-// Calls `set` with the mapped text when `get` gives a table text.
-void Apply(const TextMapper& mapper, const QString& current, const std::function<void(const QString&)>& set) {
-  if (const auto text = mapper.Map(current); text && *text != current) set(*text);
+// Sets the current text of the number behind `current` through `set`, and keeps the number on
+// `owner` under `key` for the next change.
+void Apply(const TextMapper& mapper, QObject* owner, const QByteArray& key, const QString& current,
+           const std::function<void(const QString&)>& set) {
+  const QByteArray property = "uiTextNumber." + key;
+  const auto binding = mapper.Find(current, owner->property(property.constData()));
+  if (!binding) return;
+  owner->setProperty(property.constData(), TextMapper::Remember(*binding));
+  const QString text = TextMapper::Current(*binding);
+  if (text != current) set(text);
 }
 
 void RetranslateItemViews(const TextMapper& mapper, QWidget* widget) {
   if (auto* tree = qobject_cast<QTreeWidget*>(widget)) {
     QTreeWidgetItem* header = tree->headerItem();
     for (int c = 0; header && c < header->columnCount(); ++c) {
-      Apply(mapper, header->text(c), [&](const QString& t) { header->setText(c, t); });
+      Apply(mapper, tree, "header" + QByteArray::number(c), header->text(c), [&](const QString& t) { header->setText(c, t); });
     }
   } else if (auto* table = qobject_cast<QTableWidget*>(widget)) {
     for (int c = 0; c < table->columnCount(); ++c) {
       if (QTableWidgetItem* item = table->horizontalHeaderItem(c)) {
-        Apply(mapper, item->text(), [&](const QString& t) { item->setText(t); });
+        Apply(mapper, table, "header" + QByteArray::number(c), item->text(), [&](const QString& t) { item->setText(t); });
       }
     }
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
     for (int r = 0; r < list->count(); ++r) {
       QListWidgetItem* item = list->item(r);
-      Apply(mapper, item->text(), [&](const QString& t) { item->setText(t); });
+      Apply(mapper, list, "item" + QByteArray::number(r), item->text(), [&](const QString& t) { item->setText(t); });
     }
   } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
     // A model asks for its titles when drawing them; tell its views they changed.
@@ -113,27 +138,27 @@ void RetranslateItemViews(const TextMapper& mapper, QWidget* widget) {
 }
 
 void RetranslateWidget(const TextMapper& mapper, QWidget* widget) {
-  Apply(mapper, widget->windowTitle(), [&](const QString& t) { widget->setWindowTitle(t); });
-  Apply(mapper, widget->toolTip(), [&](const QString& t) { widget->setToolTip(t); });
-  Apply(mapper, widget->statusTip(), [&](const QString& t) { widget->setStatusTip(t); });
+  Apply(mapper, widget, "title", widget->windowTitle(), [&](const QString& t) { widget->setWindowTitle(t); });
+  Apply(mapper, widget, "tip", widget->toolTip(), [&](const QString& t) { widget->setToolTip(t); });
+  Apply(mapper, widget, "status", widget->statusTip(), [&](const QString& t) { widget->setStatusTip(t); });
   if (auto* label = qobject_cast<QLabel*>(widget)) {
-    Apply(mapper, label->text(), [&](const QString& t) { label->setText(t); });
+    Apply(mapper, label, "text", label->text(), [&](const QString& t) { label->setText(t); });
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    Apply(mapper, button->text(), [&](const QString& t) { button->setText(t); });
+    Apply(mapper, button, "text", button->text(), [&](const QString& t) { button->setText(t); });
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-    Apply(mapper, group->title(), [&](const QString& t) { group->setTitle(t); });
+    Apply(mapper, group, "text", group->title(), [&](const QString& t) { group->setTitle(t); });
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    Apply(mapper, edit->placeholderText(), [&](const QString& t) { edit->setPlaceholderText(t); });
+    Apply(mapper, edit, "placeholder", edit->placeholderText(), [&](const QString& t) { edit->setPlaceholderText(t); });
   } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
     for (int i = 0; i < tabs->count(); ++i) {
-      Apply(mapper, tabs->tabText(i), [&](const QString& t) { tabs->setTabText(i, t); });
+      Apply(mapper, tabs, "tab" + QByteArray::number(i), tabs->tabText(i), [&](const QString& t) { tabs->setTabText(i, t); });
     }
   } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable()) {
     for (int i = 0; i < combo->count(); ++i) {
-      Apply(mapper, combo->itemText(i), [&](const QString& t) { combo->setItemText(i, t); });
+      Apply(mapper, combo, "item" + QByteArray::number(i), combo->itemText(i), [&](const QString& t) { combo->setItemText(i, t); });
     }
   } else if (auto* menu = qobject_cast<QMenu*>(widget)) {
-    Apply(mapper, menu->title(), [&](const QString& t) { menu->setTitle(t); });
+    Apply(mapper, menu, "text", menu->title(), [&](const QString& t) { menu->setTitle(t); });
   }
   RetranslateItemViews(mapper, widget);
 }
@@ -172,7 +197,7 @@ void RetranslateAllWindows(const std::vector<std::string>& previous) {
     }
   }
   for (QAction* action : actions) {
-    Apply(mapper, action->text(), [&](const QString& t) { action->setText(t); });
+    Apply(mapper, action, "text", action->text(), [&](const QString& t) { action->setText(t); });
   }
 }
 

@@ -40,8 +40,8 @@ QString Translate(std::string_view english, bool lines) {
     QString text = QString::fromUtf8(english.data(), static_cast<qsizetype>(english.size()));
     return lines ? text.replace('|', '\n') : text;
   }
-  std::string text = LanguageText(it->second);
-  if (text.empty()) text = english;
+  // A language may leave a text empty on purpose: the control then shows nothing.
+  const std::string text = LanguageText(it->second);
   return lines ? UiLinesOfText(it->second, text) : UiTextOfNumber(it->second, text);
 }
 

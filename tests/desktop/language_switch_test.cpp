@@ -24,8 +24,11 @@ namespace {
 // Each text of the built-in table made twice as long (texts with arguments stay as they are, the
 // formatter would refuse them otherwise), as a language file: UTF-16LE, CR LF line ends, a
 // byte-order mark that becomes part of text 0, and a last line without a line feed, which is
-// ignored.
+// ignored. Text 19 ("Properties") is an empty line: its controls show nothing.
+constexpr int kEmptied = 19;
+
 std::u16string Doubled(int n) {
+  if (n == kEmptied) return {};
   const std::u16string english = QString::fromStdString(std::string(BuiltInText(n))).toStdU16String();
   if (english.find(u'%') != std::u16string::npos) return english;
   return english + u" " + english;
@@ -157,6 +160,7 @@ TEST_F(LanguageSwitchTest, EveryWindowFollowsTheLanguageFitsTheLongerTextsAndCom
   const std::vector<ShownText> texts = TableTexts();
   // The window, its menus, the views, the dialog and the two-line labels of the question.
   ASSERT_GT(texts.size(), 150u);
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ShownText& t) { return t.number == kEmptied; }));
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const ShownText& t) { return t.lines; }));
 
   window.findChild<QAction*>("LanguageLong")->trigger();
