@@ -30,6 +30,7 @@ void TKeepFileList::Wire(TKeepFileItem& item) {
   item.OnStatistic = [owner](TKeepFileItem& s, const std::string& v) { owner->Statistic(s, v); };
   item.OnScanedFile = [owner](TKeepFileItem& s, const std::string& v) { owner->ScanedFile(s, v); };
   item.OnWriteLog = [owner](TKeepFileItem& s, const TLogRecord& v) { owner->WriteLog(s, v); };
+  item.OnWriteLogs = [owner](TKeepFileItem& s, std::span<const TLogRecord> v) { owner->WriteLogs(s, v); };
   item.OnAddLog = [owner](TKeepFileItem& s, const TLogRecord& v) { owner->LogAdding(s, v); };
   item.OnFileStatistic = [owner](TKeepFileItem& s, std::int64_t size, std::int64_t archive) {
     owner->FileStatistic(s, size, archive);

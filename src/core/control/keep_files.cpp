@@ -284,6 +284,13 @@ void TKeepFiles::Changed() {
 void TKeepFiles::WriteLog(TKeepFileItem& sender, const TLogRecord& log) {
   if (OnWriteLog) OnWriteLog(sender, log);
 }
+void TKeepFiles::WriteLogs(TKeepFileItem& sender, std::span<const TLogRecord> records) {
+  if (OnWriteLogs) {
+    OnWriteLogs(sender, records);
+    return;
+  }
+  for (const TLogRecord& record : records) WriteLog(sender, record);
+}
 void TKeepFiles::LogAdding(TKeepFileItem& sender, const TLogRecord& log) {
   if (OnAddLog) OnAddLog(sender, log);
 }

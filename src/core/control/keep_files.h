@@ -108,6 +108,8 @@ class TKeepFiles final : public TKeepFileItemOwner {
 
   // Set before any job runs: a worker calls it (see TKeepFileItem::OnWriteLog).
   TLogAdding OnWriteLog;
+  // Unset, OnWriteLog is called for each record.
+  TLogBatchWriting OnWriteLogs;
   TLogAdding OnAddLog;
   TStatistic OnStatistic;
   TStatistic OnScanedFile;
@@ -116,6 +118,7 @@ class TKeepFiles final : public TKeepFileItemOwner {
   std::function<void(TKeepFiles& sender)> OnChange;
 
   void WriteLog(TKeepFileItem& sender, const TLogRecord& log);
+  void WriteLogs(TKeepFileItem& sender, std::span<const TLogRecord> records);
   void LogAdding(TKeepFileItem& sender, const TLogRecord& log);
   void Statistic(TKeepFileItem& sender, const std::string& log);
   void ScanedFile(TKeepFileItem& sender, const std::string& log);

@@ -267,12 +267,24 @@ void TKeepFileItem::WriteLogRecord(const TLogRecord& log) {
   if (OnWriteLog) OnWriteLog(*this, log);
 }
 
+void TKeepFileItem::WriteLogRecords(std::span<const TLogRecord> records) {
+  if (OnWriteLogs) {
+    OnWriteLogs(*this, records);
+    return;
+  }
+  for (const TLogRecord& record : records) WriteLogRecord(record);
+}
+
 void TKeepFileItem::LogAdding(const TLogRecord& log) {
   if (OnAddLog) OnAddLog(*this, log);
 }
 
 bool TKeepFileItem::AddLog(const TLogRecord& record) {
   return TKeepLogManager::Instance().AddLog(FStartFolder, record);
+}
+
+bool TKeepFileItem::AddLogs(std::span<const TLogRecord> records) {
+  return TKeepLogManager::Instance().AddLogs(FStartFolder, records);
 }
 
 std::string TKeepFileItem::GetLogFileName() const {

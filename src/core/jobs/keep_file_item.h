@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ using TFileStatistic =
 using TKeepFileItemChanged = std::function<void(TKeepFileItem& item)>;
 // A finished log record; its fields stay apart so that a TAB in a file name cannot split them.
 using TLogAdding = std::function<void(TKeepFileItem& sender, const TLogRecord& record)>;
+using TLogBatchWriting = std::function<void(TKeepFileItem& sender, std::span<const TLogRecord> records)>;
 
 inline constexpr char kDefaultDestination[] = "/Backup_Old_Files";
 inline constexpr char kDefaultShortcutURL[] = "ftp://username:password@ftp.example.invalid/archive";
@@ -211,6 +213,9 @@ class TKeepFileItem {
   // on; it must be safe to call from a worker. OnAddLog then tells the observers on the main
   // thread.
   TLogAdding OnWriteLog;
+  // Several records at once, in order, as OnWriteLog for each would write them; unset, OnWriteLog
+  // is called for each.
+  TLogBatchWriting OnWriteLogs;
   TLogAdding OnAddLog;
   TStatistic OnStatistic;
   TStatistic OnScanedFile;
@@ -218,11 +223,13 @@ class TKeepFileItem {
   TKeepFileItemChanged OnItemChanged;
 
   void WriteLogRecord(const TLogRecord& log);
+  void WriteLogRecords(std::span<const TLogRecord> records);
   void LogAdding(const TLogRecord& log);
 
   // --- The job's log file: the logger of its work folder (any thread) ---
   // Appends `record` to the log file of the work folder; false when nothing was written.
   bool AddLog(const TLogRecord& record);
+  bool AddLogs(std::span<const TLogRecord> records);
   // The log file's name; empty when the work folder has no log file.
   std::string GetLogFileName() const;
   void ShowStatistic(const std::string& statistic);

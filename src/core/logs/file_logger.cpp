@@ -4,11 +4,6 @@
 #include "core/text/codec.h"
 
 namespace bramble {
-namespace {
-
-constexpr std::string_view kLineEnd{"\r\0\n\0", 4};
-
-}  // namespace
 
 TFileLogger::~TFileLogger() {
   CloseLogFile();
@@ -42,13 +37,13 @@ void TFileLogger::OpenLogFile() {
 // half-way through its write while this looks, its record still comes whole and an empty line
 // follows it, which readers pass over.
 void TFileLogger::EndTornRecord() {
-  const std::optional<std::string> tail = FLogFileStream->ReadTail(kLineEnd.size());
+  const std::optional<std::string> tail = FLogFileStream->ReadTail(kLogLineEnd.size());
   if (!tail || tail->empty()) return;
   std::string end;
   if (FLogFileStream->Size() % 2 != 0) end.push_back('\0');
   const std::string last = *tail + end;
-  if (last.ends_with(kLineEnd)) return;
-  end += last.ends_with(std::string_view("\r\0", 2)) ? kLineEnd.substr(2) : kLineEnd;
+  if (last.ends_with(kLogLineEnd)) return;
+  end += last.ends_with(std::string_view("\r\0", 2)) ? kLogLineEnd.substr(2) : kLogLineEnd;
   std::string error;
   if (!FLogFileStream->Append(end, &error))
     TraceFailure("TFileLogger.OpenLogFile() - " + FFileName + ": " + error);
@@ -77,9 +72,13 @@ void TFileLogger::SyncWithDisk() {
 }
 
 bool TFileLogger::AddLog(std::u16string_view value) {
-  if (!isOpened) return false;
   std::string bytes = text::Utf16ToLeBytes(value);
-  bytes += kLineEnd;
+  bytes += kLogLineEnd;
+  return AppendLines(bytes);
+}
+
+bool TFileLogger::AppendLines(const std::string& bytes) {
+  if (!isOpened) return false;
   std::string error;
   if (!FLogFileStream->Append(bytes, &error)) {
     TraceFailure("TFileLogger.AddLog() - " + FFileName + ": " + error + "; record dropped");

@@ -18,6 +18,8 @@
 namespace bramble {
 
 inline constexpr std::int64_t kSizeRecheckBytes = 1 << 20;
+// CR LF in UTF-16LE: the end of every record.
+inline constexpr std::string_view kLogLineEnd{"\r\0\n\0", 4};
 
 class TFileLogger {
  public:
@@ -36,6 +38,9 @@ class TFileLogger {
   bool AddLog(const TLogRecord& record);
 
  protected:
+  // Appends `bytes` (whole UTF-16LE lines) in one write at the end of the file. False when the
+  // file is not open or the write failed.
+  bool AppendLines(const std::string& bytes);
   // A new name closes the old file and opens the new one (created when missing).
   void SetFileName(const std::string& value);
   void OpenLogFile();

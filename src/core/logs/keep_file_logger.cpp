@@ -6,6 +6,7 @@
 #include "core/logs/log_cleanup.h"
 #include "core/logs/log_file_names.h"
 #include "core/logs/logger.h"
+#include "core/text/codec.h"
 #include "core/text/text_utils.h"
 #include "core/time/date_time.h"
 #include "platform/fs/file_times.h"
@@ -67,6 +68,28 @@ bool TKeepFileLogger::AddLog(std::u16string_view value) {
     }
   }
   return TFileLogger::AddLog(value);
+}
+
+bool TKeepFileLogger::AddLogs(std::span<const TLogRecord> records) {
+  FollowTheDate();
+  if (!IsOpened()) OpenLogFile();
+  bool all_written = true;
+  std::string pending;
+  for (const TLogRecord& record : records) {
+    const std::u16string line = LogRecordToUtf16(record);
+    const std::int64_t growth = 4 * static_cast<std::int64_t>(line.size()) + 1;
+    if (!IsOpened() || FileSize() + static_cast<std::int64_t>(pending.size()) + growth > FSizeLimit) {
+      // The file may roll over before this record: what came before it goes first.
+      if (!pending.empty()) all_written = AppendLines(pending) && all_written;
+      pending.clear();
+      all_written = AddLog(line) && all_written;
+      continue;
+    }
+    pending += text::Utf16ToLeBytes(line);
+    pending += kLogLineEnd;
+  }
+  if (!pending.empty()) all_written = AppendLines(pending) && all_written;
+  return all_written;
 }
 
 void TKeepFileLogger::RollOver() {

@@ -2,6 +2,7 @@
 // The log file of one work folder, shared by every job with that folder (see TKeepLogManager).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class TKeepFileLogger : public TFileLogger {
   using TFileLogger::AddLog;
   // Rolls the file over first when it would pass the size limit with this record.
   bool AddLog(std::u16string_view value) override;
+  // The records in order, as AddLog one by one would write them, in as few writes as the roll-over
+  // allows. False when one of them could not be written.
+  bool AddLogs(std::span<const TLogRecord> records);
 
   // Names the file for the current moment when both the folder and LogPath are set.
   void UpdateFileName();

@@ -71,6 +71,12 @@ bool TKeepLogManager::AddLog(const std::string& start_folder, const TLogRecord& 
   return logger != nullptr && logger->AddLog(record);
 }
 
+bool TKeepLogManager::AddLogs(const std::string& start_folder, std::span<const TLogRecord> records) {
+  std::lock_guard lock(FMutex);
+  TKeepFileLogger* logger = GetLogger(start_folder);
+  return logger != nullptr && logger->AddLogs(records);
+}
+
 std::string TKeepLogManager::GetLogFileName(const std::string& start_folder) const {
   std::lock_guard lock(FMutex);
   const TKeepFileLogger* logger = GetLogger(start_folder);

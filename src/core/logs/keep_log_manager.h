@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class TKeepLogManager {
   // What a job does with its work folder: append a record (false when no logger is registered
   // or nothing was written), the log file's name ("" when none), the limits of the logging mode.
   bool AddLog(const std::string& start_folder, const TLogRecord& record);
+  bool AddLogs(const std::string& start_folder, std::span<const TLogRecord> records);
   std::string GetLogFileName(const std::string& start_folder) const;
   void ClearOldLogFiles(const std::string& start_folder);
 

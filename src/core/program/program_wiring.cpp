@@ -1,5 +1,6 @@
 #include "core/program/program_wiring.h"
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <system_error>
@@ -58,6 +59,13 @@ void BindJobEvents(TKeepFiles& manager, TLogAdding also) {
     if (record.Fields.size() > 2 && record.Fields[2] == kRecordThreadFinished) {
       FinishFileStatistics(job);
     }
+  };
+  manager.OnWriteLogs = [](TKeepFileItem& job, std::span<const TLogRecord> records) {
+    job.AddLogs(records);
+    const bool finished = std::any_of(records.begin(), records.end(), [](const TLogRecord& record) {
+      return record.Fields.size() > 2 && record.Fields[2] == kRecordThreadFinished;
+    });
+    if (finished) FinishFileStatistics(job);
   };
   manager.OnAddLog = std::move(also);
   manager.OnFileStatistic = [](TKeepFileItem& job, std::int64_t file_size,

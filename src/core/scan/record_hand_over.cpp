@@ -58,7 +58,8 @@ void TRecordHandOver::Add(TLogRecord record) {
       job_->WriteLogRecord(record);
     }
     if (closed_) return;
-    waiting_.push_back({std::move(record), write_now});
+    waiting_.push_back(std::move(record));
+    if (write_now) ++waiting_written_;
     wait = !main && (waiting_.size() >= kMostWaiting || g_records_awaited.load());
   }
   if (main) {
@@ -76,14 +77,13 @@ void TRecordHandOver::WriteWithDelivery() {
   write_with_delivery_ = true;
 }
 
-void TRecordHandOver::WriteUnwritten(const std::vector<TWaiting>& batch) {
-  for (const TWaiting& waiting : batch) {
-    if (waiting.written) continue;
-    try {
-      job_->WriteLogRecord(waiting.record);
-    } catch (...) {
-      TraceLostRecord(waiting.record);
-    }
+void TRecordHandOver::WriteUnwritten(std::span<const TLogRecord> records) {
+  if (records.empty()) return;
+  // One write for the batch where the log allows it: a report run's records come by the thousand.
+  try {
+    job_->WriteLogRecords(records);
+  } catch (...) {
+    for (const TLogRecord& record : records) TraceLostRecord(record);
   }
 }
 
@@ -93,23 +93,24 @@ void TRecordHandOver::Deliver() {
   if (delivering_) return;
   delivering_ = true;
   for (;;) {
-    std::vector<TWaiting> batch;
+    std::vector<TLogRecord> batch;
     {
       std::unique_lock lock(mutex_);
       if (closed_) break;
       batch.swap(waiting_);
+      const std::size_t written = std::exchange(waiting_written_, 0);
       if (batch.empty()) break;
       // The file lock is taken before the batch can fall behind a record written at once.
       std::lock_guard file_lock(file_mutex_);
       lock.unlock();
-      WriteUnwritten(batch);
+      WriteUnwritten(std::span<const TLogRecord>(batch).subspan(written));
     }
-    for (const TWaiting& waiting : batch) {
+    for (const TLogRecord& record : batch) {
       // An observer that throws loses only its record.
       try {
-        job_->LogAdding(waiting.record);
+        job_->LogAdding(record);
       } catch (...) {
-        TraceLostRecord(waiting.record);
+        TraceLostRecord(record);
       }
     }
   }
@@ -126,8 +127,9 @@ void TRecordHandOver::Close() {
   closed_ = true;
   // Only a delivery from inside an observer can have left records: they still belong in the file.
   std::lock_guard file_lock(file_mutex_);
-  WriteUnwritten(waiting_);
+  WriteUnwritten(std::span<const TLogRecord>(waiting_).subspan(waiting_written_));
   waiting_.clear();
+  waiting_written_ = 0;
 }
 
 }  // namespace bramble

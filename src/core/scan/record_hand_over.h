@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/control/main_loop.h"
@@ -49,16 +50,14 @@ class TRecordHandOver : public std::enable_shared_from_this<TRecordHandOver> {
   static constexpr std::size_t kMostWaiting = 4096;
   static constexpr std::chrono::milliseconds kDeliveryInterval{50};
 
-  struct TWaiting {
-    TLogRecord record;
-    bool written = false;  // in the file already
-  };
-
-  void WriteUnwritten(const std::vector<TWaiting>& batch);
+  void WriteUnwritten(std::span<const TLogRecord> records);
 
   TKeepFileItem* job_;
-  std::mutex mutex_;  // guards the four below, and keeps file order and delivery order one
-  std::vector<TWaiting> waiting_;
+  std::mutex mutex_;  // guards the five below, and keeps file order and delivery order one
+  std::vector<TLogRecord> waiting_;
+  // How many of the first waiting records are in the file already: the records written at once
+  // all come before those written with their delivery.
+  std::size_t waiting_written_ = 0;
   bool closed_ = false;
   bool write_with_delivery_ = false;
   // Held while records go to the file, taken after mutex_: a batch the main thread writes and a

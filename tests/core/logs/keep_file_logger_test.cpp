@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <span>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,33 +123,48 @@ TEST_F(KeepFileLoggerTest, DayAndWeekdayFilesFollowTheDateTheOneFileStays) {
   }
 }
 
-TEST_F(KeepFileLoggerTest, RollsOverToTheFirstFreePartBeforeTheLimit) {
+// Records written one by one or in batches of any size end up in the same parts.
+TEST_F(KeepFileLoggerTest, RollsOverToTheFirstFreePartBeforeTheLimitOneByOneOrInBatches) {
   const TLogRecord record = MakeLogRecord("Deleted", "/srv/old_files/file.bin", "", "1");
   const auto units = static_cast<std::int64_t>(LogRecordToUtf16(record).size());
   const std::int64_t line_bytes = 2 * units + 4;
   // Four lines fit: the fifth would pass 4 * line_bytes + 4 * units + 1.
   const std::int64_t limit = 3 * line_bytes + 4 * units + 1;
   const TLogSettings settings = Settings(0);
-  dir_.WriteFile("_srv_old__files.1.v214.log", "someone else's part");
-
-  TKeepFileLogger logger(kFolder, settings, limit);
+  std::vector<TLogRecord> records;
   for (int i = 0; i < 10; ++i) {
-    TLogRecord numbered = record;
-    numbered.Fields[5] = std::to_string(i);
-    ASSERT_TRUE(logger.AddLog(numbered));
+    records.push_back(record);
+    records.back().Fields[5] = std::to_string(i);
   }
 
-  EXPECT_EQ(dir_.ReadFile("_srv_old__files.1.v214.log"), "someone else's part");
-  const auto sizes_of = [&](const std::string& name) {
-    std::vector<std::string> numbers;
-    for (const TLogRecord& line : ReadRecords(dir_ / name)) numbers.push_back(line.Fields[5]);
-    return numbers;
-  };
-  using Numbers = std::vector<std::string>;
-  EXPECT_EQ(sizes_of("_srv_old__files.2.v214.log"), (Numbers{"0", "1", "2", "3"}));
-  EXPECT_EQ(sizes_of("_srv_old__files.3.v214.log"), (Numbers{"4", "5", "6", "7"}));
-  EXPECT_EQ(sizes_of("_srv_old__files.v214.log"), (Numbers{"8", "9"}));
-  EXPECT_EQ(logger.FileName(), dir_ / "_srv_old__files.v214.log");
+  for (const std::size_t batch : {0u, 1u, 3u, 10u}) {
+    SCOPED_TRACE(batch == 0 ? "AddLog" : "AddLogs of " + std::to_string(batch));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      std::filesystem::remove(entry.path());
+    }
+    dir_.WriteFile("_srv_old__files.1.v214.log", "someone else's part");
+    TKeepFileLogger logger(kFolder, settings, limit);
+    for (std::size_t i = 0; i < records.size(); i += std::max<std::size_t>(batch, 1)) {
+      if (batch == 0) {
+        ASSERT_TRUE(logger.AddLog(records[i]));
+      } else {
+        const std::size_t count = std::min(batch, records.size() - i);
+        ASSERT_TRUE(logger.AddLogs(std::span<const TLogRecord>(records).subspan(i, count)));
+      }
+    }
+
+    EXPECT_EQ(dir_.ReadFile("_srv_old__files.1.v214.log"), "someone else's part");
+    const auto sizes_of = [&](const std::string& name) {
+      std::vector<std::string> numbers;
+      for (const TLogRecord& line : ReadRecords(dir_ / name)) numbers.push_back(line.Fields[5]);
+      return numbers;
+    };
+    using Numbers = std::vector<std::string>;
+    EXPECT_EQ(sizes_of("_srv_old__files.2.v214.log"), (Numbers{"0", "1", "2", "3"}));
+    EXPECT_EQ(sizes_of("_srv_old__files.3.v214.log"), (Numbers{"4", "5", "6", "7"}));
+    EXPECT_EQ(sizes_of("_srv_old__files.v214.log"), (Numbers{"8", "9"}));
+    EXPECT_EQ(logger.FileName(), dir_ / "_srv_old__files.v214.log");
+  }
 }
 
 class KeepFileLoggerTraceTest : public KeepFileLoggerTest {
