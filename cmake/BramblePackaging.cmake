@@ -32,6 +32,10 @@ set(BRAMBLE_SERVICE_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}/bramblesvc")
 
 file(GLOB BRAMBLE_DATA_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*")
 install(FILES ${BRAMBLE_DATA_FILES} DESTINATION ${BRAMBLE_DATA_INSTALL_DIR})
+# The language files of the language menu, and only those, in their own subfolder.
+file(GLOB BRAMBLE_LANGUAGE_FILES LIST_DIRECTORIES false CONFIGURE_DEPENDS
+     "${PROJECT_SOURCE_DIR}/data/Language/*.lng")
+install(FILES ${BRAMBLE_LANGUAGE_FILES} DESTINATION ${BRAMBLE_DATA_INSTALL_DIR}/Language)
 
 # Readable by root only: it can hold the mail password.
 configure_file(${BRAMBLE_PACKAGE_SOURCE_DIR}/settings.conf.in

@@ -72,6 +72,20 @@ for data in "$source"/data/*; do
   [ -f "$installed" ] && ! cmp -s "$data" "$installed" && fail "${installed#"$root"} differs"
 done
 
+# Language files, unchanged, and nothing else in their folder.
+languages="$usr/share/bramble-sweeper/Language"
+for language in "$source"/data/Language/*.lng; do
+  [ -f "$language" ] || continue
+  installed="$languages/$(basename "$language")"
+  expect_file "$installed" 644
+  [ -f "$installed" ] && ! cmp -s "$language" "$installed" && fail "${installed#"$root"} differs"
+done
+for installed in "$languages"/*; do
+  [ -e "$installed" ] || continue
+  [ -f "$source/data/Language/$(basename "$installed")" ] && [[ "$installed" == *.lng ]] ||
+    fail "${installed#"$root"} is not a language file of the source"
+done
+
 # Settings: root only, as they can hold the mail password; every folder they name is there.
 settings="$root/etc/bramble-sweeper/settings.conf"
 expect_file "$settings" 600
