@@ -145,12 +145,16 @@ void LogsPanel::CreateLayout() {
                           restore_marked_delete_}) {
     tools->addAction(action);
   }
-  tools->addSeparator();
-  CreateReportButton(tools);
-  tools->addSeparator();
-  tools->addAction(attributes_);
-  tools->addAction(attributes_destination_);
   layout->addWidget(tools);
+  // A second row, so that no action hides behind the tool bar's overflow in a narrow window.
+  auto* report_tools = new QToolBar(this);
+  report_tools->setObjectName("LogReportToolBar");
+  report_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  CreateReportButton(report_tools);
+  report_tools->addSeparator();
+  report_tools->addAction(attributes_);
+  report_tools->addAction(attributes_destination_);
+  layout->addWidget(report_tools);
 
   model_ = new LogTableModel(this);
   table_ = new QTableView(this);

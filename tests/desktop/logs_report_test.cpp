@@ -272,6 +272,19 @@ TEST_F(LogsReportTest, CancelOfABatchAsksAndYesStopsIt) {
   }
 }
 
+TEST_F(LogsReportTest, ClosingThePageWhileABatchRunsEndsItBeforeTheNextFile) {
+  LogReported();
+  Show();
+  MarkFiles({a, b});
+  dialogs.answers = {true};
+  Action("ActionKeepLogReportDelete")->trigger();
+  ASSERT_TRUE(panel->Busy());
+  panel.reset();  // must neither hang nor let the worker hand over another file
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::exists(a));
+  EXPECT_TRUE(std::filesystem::exists(b));
+}
+
 TEST_F(LogsReportTest, MarkingMoreThanTwoHundredRowsShowsMarkPreparing) {
   dir.WriteFile("dest/x", "stored copy");
   struct Case {
