@@ -50,8 +50,8 @@ QString GroupText(gid_t gid) {
 }
 
 QString TimeText(const timespec& time) {
-  const QDateTime moment =
-      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+  const QDateTime moment = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time.tv_sec) * 1000 +
+                                                          time.tv_nsec / 1000000);
   return QLocale().toString(moment, QLocale::ShortFormat);
 }
 

@@ -39,7 +39,7 @@ LogProgressWindow::LogProgressWindow(const QString& title, const QString& button
 void LogProgressWindow::Show(const QString& text, int value) {
   // A long path is cut in the middle rather than widening the window.
   label_->setText(fontMetrics().elidedText(text, Qt::ElideMiddle,
-                                          std::max(label_->width(), label_->minimumWidth())));
+                                           std::max(label_->width(), label_->minimumWidth())));
   bar_->setValue(value);
 }
 

@@ -26,7 +26,9 @@ constexpr std::size_t kMarkWithoutWindow = 200;
 // Rows marked in one hand-over: few enough that the window answers in between.
 constexpr std::size_t kMarkChunk = 500;
 
-QString Qs(const std::string& text) { return QString::fromStdString(text); }
+QString Qs(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 TRestoreOptions RestoreOptionsFor(const TLogSource& source, UserDialogs& dialogs,
                                   bool delete_source) {

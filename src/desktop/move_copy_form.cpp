@@ -61,9 +61,13 @@ std::string TMoveCopyForm::WorkFolder() const {
                                           : work_folder_->currentData().toByteArray().toStdString();
 }
 
-std::string TMoveCopyForm::Destination() const { return destination_->Folder(); }
+std::string TMoveCopyForm::Destination() const {
+  return destination_->Folder();
+}
 
-bool TMoveCopyForm::KeepStructure() const { return keep_structure_->isChecked(); }
+bool TMoveCopyForm::KeepStructure() const {
+  return keep_structure_->isChecked();
+}
 
 void TMoveCopyForm::accept() {
   if (!MoveCopyFoldersGiven(WorkFolder(), Destination())) {

@@ -94,10 +94,10 @@ class LogsPanelFixture : public ::testing::Test {
   void WriteGenerated(int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
-      lines.push_back(FormatLogRecord(kToday, {kRecordMoved, work + "/file" + std::to_string(i),
-                                               "to file " + dest + "/x",
-                                               std::to_string(count - i), ""})
-                          .Text());
+      lines.push_back(
+          FormatLogRecord(kToday, {kRecordMoved, work + "/file" + std::to_string(i),
+                                   "to file " + dest + "/x", std::to_string(count - i), ""})
+              .Text());
     }
     AppendLines(work, lines);
   }

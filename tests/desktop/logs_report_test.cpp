@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
@@ -82,8 +83,8 @@ TEST_F(LogsReportTest, EachReportActionOnTheMarkedRowsOnly) {
       {"ActionKeepLogReportCopy", false, "dest/a.txt", "dest/b.bin", true, "Copy - OK"},
       {"ActionKeepLogReportMove", true, "dest/a.txt", "dest/sub/b.bin", false, "Move - OK"},
       {"ActionKeepLogReportDelete", true, "", "", false, "Delete - OK"},
-      {"ActionKeepLogReportRecycleBin", true, "data/Trash/files/a.txt",
-       "data/Trash/files/b.bin", false, "Recycle Bin - OK"},
+      {"ActionKeepLogReportRecycleBin", true, "data/Trash/files/a.txt", "data/Trash/files/b.bin",
+       false, "Recycle Bin - OK"},
       {"ActionKeepLogReportArchive", true, "work/a.txt.zip", "work/sub/b.bin.zip", false,
        "Archiving - OK"},
   };
@@ -124,7 +125,8 @@ TEST_F(LogsReportTest, EachReportActionOnTheMarkedRowsOnly) {
         std::string error;
         TLastErrorText last_error;
         const std::string name = at.substr(at.rfind('/') + 1);
-        const std::string unpacked = MakeDir(dir / "unpacked") + "/" + name.substr(0, name.size() - 4);
+        const std::string unpacked =
+            MakeDir(dir / "unpacked") + "/" + name.substr(0, name.size() - 4);
         const FileResult unzipped = UnzipFile(dir / at, unpacked, error, last_error);
         ASSERT_TRUE(unzipped.ok()) << error << " " << unzipped.message << " " << unzipped.error;
         EXPECT_EQ(Content(unpacked), content);
@@ -137,7 +139,7 @@ TEST_F(LogsReportTest, EachReportActionOnTheMarkedRowsOnly) {
     EXPECT_EQ(std::filesystem::exists(b), test.sources_stay);
     EXPECT_EQ(Content(c), "c content, never marked");
     EXPECT_EQ(Column(lcMark), test.sources_stay ? (std::vector<std::string>{"+", "+", ""})
-                                                 : (std::vector<std::string>{"-", "-", ""}));
+                                                : (std::vector<std::string>{"-", "-", ""}));
     EXPECT_EQ(panel->Model()->Table().MarkedReport, test.sources_stay ? 2 : 0);
     EXPECT_EQ(ResultWords(), (std::vector<std::string>{test.word, test.word}));
   }
@@ -193,8 +195,7 @@ TEST_F(LogsReportTest, MoveCopyWindowWantsBothFoldersAndStartsOnTheFirstMarkedRo
     EXPECT_TRUE(form.KeepStructureBox()->isChecked());
     form.OkButton()->click();  // no destination yet
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(dialogs.told,
-              QStringList{"Please enter the Work folder and Destination folder."});
+    EXPECT_EQ(dialogs.told, QStringList{"Please enter the Work folder and Destination folder."});
     form.reject();
     checked = true;
   });
@@ -244,7 +245,8 @@ TEST_F(LogsReportTest, CancelOfABatchAsksAndYesStopsIt) {
   };
   for (const Case& test : {Case{false}, Case{true}}) {
     SCOPED_TRACE(test.abort ? "Yes" : "No");
-    for (const std::string& file : files) dir.WriteFile(file.substr(dir.path().size() + 1), "content");
+    for (const std::string& file : files)
+      dir.WriteFile(file.substr(dir.path().size() + 1), "content");
     Show();
     MarkFiles(files);
     dialogs.asked.clear();
@@ -258,8 +260,9 @@ TEST_F(LogsReportTest, CancelOfABatchAsksAndYesStopsIt) {
 
     ASSERT_EQ(dialogs.asked.size(), 2);
     EXPECT_EQ(dialogs.asked[1], "Processing is stopped. Do you want to abort processing?");
-    const auto left = std::count_if(files.begin(), files.end(),
-                                    [](const std::string& file) { return std::filesystem::exists(file); });
+    const auto left = std::count_if(files.begin(), files.end(), [](const std::string& file) {
+      return std::filesystem::exists(file);
+    });
     // The click comes before the second file at the latest.
     if (test.abort) {
       EXPECT_GE(left, kFiles - 1);
@@ -270,6 +273,41 @@ TEST_F(LogsReportTest, CancelOfABatchAsksAndYesStopsIt) {
       EXPECT_EQ(panel->LastResults().size(), static_cast<std::size_t>(kFiles));
     }
   }
+}
+
+TEST_F(LogsReportTest, ARestoreBatchShowsItsFileAndStopsOnCancel) {
+  constexpr int kFiles = 8;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "/r" + std::to_string(i);
+    dir.WriteFile("dest" + name, "stored " + name);
+    Log(work, kToday, {kRecordMoved, work + name, "to file " + dest + name, "9", ""});
+  }
+  Show();
+  panel->Table()->selectAll();
+  Action("ActionKeepLogMark")->trigger();
+  ASSERT_EQ(panel->Model()->Table().MarkedRestorable, kFiles);
+  dialogs.answers = {true};
+  Action("ActionKeepLogRestoreFileAllMark")->trigger();
+  LogProgressWindow* progress = panel->ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->windowTitle(), "Restoring old files");
+  QString shown;
+  QObject::connect(progress->Bar(), &QProgressBar::valueChanged,
+                   [&] { shown = progress->Label()->text(); });
+  EXPECT_FALSE(Action("ActionKeepLogRestoreFileAllMark")->isEnabled()) << "while the batch runs";
+  progress->StopButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return !panel->Busy() && panel->ProgressWindow() == nullptr; }));
+
+  EXPECT_EQ(dialogs.asked, QStringList{"Processing is stopped. Do you want to abort processing?"});
+  int restored = 0;
+  for (int i = 0; i < kFiles; ++i)
+    restored += std::filesystem::exists(work + "/r" + std::to_string(i));
+  EXPECT_LE(restored, 1) << "the click comes before the second file at the latest";
+  EXPECT_EQ(panel->LastResults().size(), static_cast<std::size_t>(restored));
+  if (restored == 1) {
+    EXPECT_EQ(shown.toStdString(), work + "/r0");
+  }
+  EXPECT_TRUE(Action("ActionKeepLogRestoreFileAllMark")->isEnabled()) << "the marks stay";
 }
 
 TEST_F(LogsReportTest, ClosingThePageWhileABatchRunsEndsItBeforeTheNextFile) {
