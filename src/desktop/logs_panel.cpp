@@ -5,23 +5,25 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
-#include <set>
 
 #include "core/logview/log_filter.h"
 #include "core/logview/log_loader.h"
 #include "core/logview/log_sort.h"
-#include "core/logview/restore_row.h"
+#include "desktop/file_attributes_form.h"
+#include "desktop/log_progress_window.h"
 #include "desktop/log_table_model.h"
-#include "desktop/restored_files_form.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
 
@@ -73,6 +75,42 @@ void LogsPanel::CreateActions() {
   restore_marked_ = make("ActionKeepLogRestoreFileAllMark", [this] { RestoreMarked(false); });
   restore_marked_delete_ =
       make("ActionKeepLogRestoreFileAllMarkAndDelete", [this] { RestoreMarked(true); });
+  attributes_ = make("ActionKeepLogFileAttributes", [this] { ShowFileAttributes(false); });
+  attributes_destination_ =
+      make("ActionKeepLogFileAttributesDestination", [this] { ShowFileAttributes(true); });
+  struct Report {
+    const char* name;
+    TReportAction action;
+    const char* icon;
+  };
+  for (const Report& report : {Report{"ActionKeepLogReportDelete", TReportAction::Delete,
+                                      ":/icons/action_delete.svg"},
+                               Report{"ActionKeepLogReportRecycleBin", TReportAction::RecycleBin,
+                                      ":/icons/action_recycle_bin.svg"},
+                               Report{"ActionKeepLogReportCopy", TReportAction::Copy,
+                                      ":/icons/action_copy.svg"},
+                               Report{"ActionKeepLogReportMove", TReportAction::Move,
+                                      ":/icons/action_move.svg"},
+                               Report{"ActionKeepLogReportArchive", TReportAction::Archive,
+                                      ":/icons/action_archive.svg"}}) {
+    QAction* action = make(report.name, [this, chosen = report.action] { RunReport(chosen); });
+    action->setIcon(QIcon(report.icon));
+    report_actions_.push_back(action);
+  }
+}
+
+void LogsPanel::CreateReportButton(QToolBar* tools) {
+  // The button repeats the report action last chosen from its menu (at first "Report - Delete").
+  auto* menu = new QMenu(this);
+  for (QAction* action : report_actions_) menu->addAction(action);
+  report_button_ = new QToolButton(this);
+  report_button_->setObjectName("ToolButton38");
+  report_button_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  report_button_->setPopupMode(QToolButton::MenuButtonPopup);
+  report_button_->setMenu(menu);
+  report_button_->setDefaultAction(report_actions_.front());
+  connect(menu, &QMenu::triggered, report_button_, &QToolButton::setDefaultAction);
+  tools->addWidget(report_button_);
 }
 
 void LogsPanel::CreateLayout() {
@@ -108,6 +146,15 @@ void LogsPanel::CreateLayout() {
     tools->addAction(action);
   }
   layout->addWidget(tools);
+  // A second row, so that no action hides behind the tool bar's overflow in a narrow window.
+  auto* report_tools = new QToolBar(this);
+  report_tools->setObjectName("LogReportToolBar");
+  report_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  CreateReportButton(report_tools);
+  report_tools->addSeparator();
+  report_tools->addAction(attributes_);
+  report_tools->addAction(attributes_destination_);
+  layout->addWidget(report_tools);
 
   model_ = new LogTableModel(this);
   table_ = new QTableView(this);
@@ -144,6 +191,16 @@ void LogsPanel::ApplyTexts() {
   restore_file_delete_->setText(UiText("Restore File and Delete Source"));
   restore_marked_->setText(UiText("Restore All Marked Files"));
   restore_marked_delete_->setText(UiText("Restore All Marked Files and Delete Source"));
+  attributes_->setText(UiText("File Attributes"));
+  attributes_destination_->setText(UiText("File Attributes (Destination)"));
+  const char* report_captions[] = {"Report - Delete", "Report - RecycleBin", "Report - Copy to ...",
+                                   "Report - Move to ...", "Report - Archive"};
+  for (std::size_t i = 0; i < report_actions_.size(); ++i) {
+    report_actions_[i]->setText(UiText(report_captions[i]));
+    // The report button shows the whole caption, dots included.
+    report_actions_[i]->setIconText(report_actions_[i]->text());
+    report_actions_[i]->setToolTip(report_actions_[i]->text());
+  }
   FillCaptions(time_filter_, TimeFilterCaptions());
   FillCaptions(action_filter_, ActionFilterCaptions());
   if (job_filter_->count() > 0) job_filter_->setItemText(0, UiText("All kept folders"));
@@ -176,7 +233,7 @@ void LogsPanel::ShowLogs() {
                           std::max(job_filter_->currentIndex(), 0)};
   model_->SetTable({});
   table_->hide();
-  OpenProgress(UiText("Log files preparing"), UiText("Cancel"));
+  OpenProgress(UiText("Log files preparing"), UiText("Cancel"), {});
 
   state_->cancel_clicked.store(false);
   worker_running_.store(true);
@@ -194,18 +251,7 @@ void LogsPanel::ShowLogs() {
         if (state->alive.load()) ShowProgress(text, percent);
       });
     };
-    // The question waits for its answer while the reading stands still.
-    callbacks.Cancelled = [&] {
-      if (!state->alive.load()) return true;
-      if (!state->cancel_clicked.exchange(false)) return false;
-      bool stop = true;
-      const bool asked = loop_.CallAndWait([&] {
-        if (state->alive.load()) {
-          stop = dialogs_.Ask(UiText("Processing is stopped. Do you want to abort processing?"));
-        }
-      });
-      return !asked || stop || !state->alive.load();
-    };
+    callbacks.Cancelled = [this, &state] { return StopAsked(state); };
     auto rows =
         std::make_shared<TLogTable>(LoadLogTable(source.Settings, source.WorkFolders, filter,
                                                  callbacks));
@@ -225,15 +271,26 @@ void LogsPanel::SortBy(int column) {
   // The worker has the rows to itself while it sorts; the view shows none meanwhile.
   auto rows = std::make_shared<TLogTable>(model_->TakeTable());
   table_->hide();
-  OpenProgress(UiText("Sorting"), "X");
-  progress_label_->setText(UiText("Process"));
-  progress_bar_->setRange(0, 0);
+  OpenProgress(UiText("Sorting"), "X", {});
+  progress_->Label()->setText(UiText("Process"));
+  // The bar runs from the first record row to the last, as far as the sort has come.
+  progress_->Bar()->setRange(1, std::max(static_cast<int>(rows->Rows.size()), 2));
+  progress_->Bar()->setValue(1);
 
   state_->cancel_clicked.store(false);
   worker_running_.store(true);
   worker_ = std::thread([this, state = state_, rows, column] {
     TLogSortControl control;
     control.stop = [&state] { return state->cancel_clicked.load() || !state->alive.load(); };
+    int shown = 1;
+    control.progress = [&](std::size_t done, std::size_t) {
+      const int value = std::max(1, static_cast<int>(done));
+      if (value == shown) return;
+      shown = value;
+      loop_.Post([this, state, value] {
+        if (state->alive.load() && progress_) progress_->Bar()->setValue(value);
+      });
+    };
     const bool sorted = SortLogTable(*rows, static_cast<std::size_t>(column), control);
     loop_.Post([this, state, rows, column, sorted] {
       if (!state->alive.load()) return;
@@ -247,43 +304,47 @@ void LogsPanel::SortBy(int column) {
   });
 }
 
-void LogsPanel::OpenProgress(const QString& title, const QString& button) {
-  progress_ = new QDialog(this);
-  progress_->setObjectName("LogProgressForm");
-  progress_->setWindowTitle(title);
-  progress_->setModal(true);
-  auto* layout = new QVBoxLayout(progress_);
-  progress_label_ = new QLabel(progress_);
-  progress_label_->setMinimumWidth(360);
-  progress_bar_ = new QProgressBar(progress_);
-  progress_bar_->setRange(0, 100);
-  auto* cancel = new QPushButton(button, progress_);
-  cancel->setObjectName("CancelButton");
-  connect(cancel, &QPushButton::clicked, this, [state = state_] { state->cancel_clicked = true; });
+void LogsPanel::OpenProgress(const QString& title, const QString& button,
+                             const QString& icon_name) {
+  progress_ = new LogProgressWindow(title, button, icon_name, this);
+  connect(progress_->StopButton(), &QPushButton::clicked, this,
+          [state = state_] { state->cancel_clicked = true; });
   // Closing the window (Escape) counts as Cancel; the window stays until the worker has ended.
   connect(progress_, &QDialog::rejected, this, [this, state = state_] {
     state->cancel_clicked = true;
     if (Busy() && progress_) progress_->show();
   });
-  layout->addWidget(progress_label_);
-  layout->addWidget(progress_bar_);
-  layout->addWidget(cancel, 0, Qt::AlignHCenter);
   progress_->show();
 }
 
-void LogsPanel::ShowProgress(const QString& text, int percent) {
-  if (!progress_) return;
-  progress_label_->setText(text);
-  progress_bar_->setValue(percent);
+bool LogsPanel::StopAsked(const std::shared_ptr<LoadState>& state) {
+  if (!state->alive.load()) return true;
+  if (!state->cancel_clicked.exchange(false)) return false;
+  // The question waits for its answer while the work stands still.
+  bool stop = true;
+  const bool asked = loop_.CallAndWait([&] {
+    if (state->alive.load()) {
+      stop = dialogs_.Ask(UiText("Processing is stopped. Do you want to abort processing?"));
+    }
+  });
+  return !asked || stop || !state->alive.load();
 }
 
-void LogsPanel::ShowRows(TLogTable rows) {
+void LogsPanel::CloseProgress() {
   if (worker_.joinable()) worker_.join();
   if (progress_) {
     progress_->hide();
     progress_->deleteLater();
     progress_ = nullptr;
   }
+}
+
+void LogsPanel::ShowProgress(const QString& text, int percent) {
+  if (progress_) progress_->Show(text, percent);
+}
+
+void LogsPanel::ShowRows(TLogTable rows) {
+  CloseProgress();
   model_->SetTable(std::move(rows));
   table_->show();
   UpdateActions();
@@ -296,79 +357,39 @@ void LogsPanel::FinishLoad(std::shared_ptr<TLogTable> rows) {
   emit LogsShown();
 }
 
-void LogsPanel::ToggleMarks() {
-  if (Busy()) return;
-  std::set<int> rows;
-  for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows.insert(index.row());
-  if (rows.empty() && table_->currentIndex().isValid()) rows.insert(table_->currentIndex().row());
-  model_->Edit([&](TLogTable& table) {
-    for (int row : rows) {
-      if (row >= 0 && static_cast<std::size_t>(row) < table.Rows.size()) {
-        table.ToggleMark(static_cast<std::size_t>(row));
-      }
-    }
-  });
-  UpdateActions();
-}
-
 void LogsPanel::UpdateActions() {
   const TLogTable& table = model_->Table();
-  const bool idle = !Busy();
+  const bool idle = !Busy() && !batch_running_;
   const int current = table_->currentIndex().isValid() ? table_->currentIndex().row() : -1;
   bool markable = false;
   bool restorable = false;
-  if (current >= 0 && static_cast<std::size_t>(current) < table.Rows.size()) {
+  bool file_stands = false;
+  bool stored_copy_stands = false;
+  if (idle && current >= 0 && static_cast<std::size_t>(current) < table.Rows.size()) {
     const TLogRow& row = table.Rows[static_cast<std::size_t>(current)];
     const TLogRowKind kind = LogRowKind(row[lcAction]);
     markable = kind != TLogRowKind::Information && row[lcMark] != kMarkGone;
     restorable = markable && kind == TLogRowKind::Restorable;
+    file_stands = row[lcAction] != kWarningAction && EntryStandsAt(row[lcFile]);
+    stored_copy_stands = kind == TLogRowKind::Restorable && EntryStandsAt(LogRowFile(row));
   }
   mark_->setEnabled(idle && (markable || table_->selectionModel()->hasSelection()));
   restore_file_->setEnabled(idle && restorable);
   restore_file_delete_->setEnabled(idle && restorable);
   restore_marked_->setEnabled(idle && table.MarkedRestorable > 0);
   restore_marked_delete_->setEnabled(idle && table.MarkedRestorable > 0);
+  attributes_->setEnabled(file_stands);
+  attributes_destination_->setEnabled(stored_copy_stands);
+  for (QAction* report : report_actions_) report->setEnabled(idle && table.MarkedReport > 0);
 }
 
-namespace {
-
-TRestoreOptions RestoreOptionsFor(const TLogSource& source, UserDialogs& dialogs,
-                                  bool delete_source) {
-  TRestoreOptions options;
-  options.Folders = source.Folders;
-  options.DeleteSource = delete_source;
-  options.Archivators = source.Archivators;
-  options.AskOverwrite = [&dialogs](const std::string& path) {
-    return dialogs.AskOverwrite(Qs(path));
-  };
-  return options;
-}
-
-}  // namespace
-
-void LogsPanel::RestoreCurrent(bool delete_source) {
+void LogsPanel::ShowFileAttributes(bool destination) {
   const QModelIndex current = table_->currentIndex();
   if (Busy() || !current.isValid()) return;
-  TRestoreOptions options = RestoreOptionsFor(source_(), dialogs_, delete_source);
-  const TRestoreOutcome outcome = model_->Edit([&](TLogTable& table) {
-    return RestoreRow(table, static_cast<std::size_t>(current.row()), options);
-  });
-  UpdateActions();
-  if (outcome != TRestoreOutcome::NotRestorable) ShowResults(options.Batch.ResultLines);
-}
-
-void LogsPanel::RestoreMarked(bool delete_source) {
-  if (Busy() || model_->Table().MarkedRestorable == 0) return;
-  TRestoreOptions options = RestoreOptionsFor(source_(), dialogs_, delete_source);
-  const auto lines =
-      model_->Edit([&](TLogTable& table) { return RestoreMarkedRows(table, options); });
-  UpdateActions();
-  ShowResults(lines);
-}
-
-void LogsPanel::ShowResults(const std::vector<std::string>& lines) {
-  results_ = ResultRows(lines, UiText("Restored").toStdString());
-  auto* form = new TShowRestoredForm(results_, this);
+  const TLogRow& row = model_->Table().Rows[static_cast<std::size_t>(current.row())];
+  const std::string path = destination ? LogRowFile(row) : row[lcFile];
+  if (path.empty()) return;
+  auto* form = new TFileAttributesForm(path, this);
   form->setAttribute(Qt::WA_DeleteOnClose);
   form->show();
 }

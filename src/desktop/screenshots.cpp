@@ -1,23 +1,33 @@
 #include "desktop/screenshots.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <chrono>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/control/keep_files.h"
+#include "desktop/file_attributes_form.h"
 #include "desktop/file_format_form.h"
 #include "desktop/job_properties_dialog.h"
+#include "desktop/log_progress_window.h"
+#include "desktop/log_table_model.h"
 #include "desktop/logs_panel.h"
 #include "desktop/main_form.h"
+#include "desktop/move_copy_form.h"
 #include "desktop/new_archivator_form.h"
 #include "desktop/new_extentions_form.h"
 #include "desktop/settings_panel.h"
 #include "desktop/settings_program_page.h"
+#include "desktop/ui_text.h"
+#include "desktop/user_dialogs.h"
 
 namespace bramble {
 namespace {
@@ -77,6 +87,44 @@ bool SaveSettingsWindows(TForm1& form, const QString& folder) {
   return all;
 }
 
+// The windows of the Logs view, on its first report row's file where there is one.
+bool SaveLogsWindows(TForm1& form, LogsPanel& logs, const QString& folder) {
+  std::string file = "/";
+  for (const TLogRow& row : logs.Model()->Table().Rows) {
+    if (LogRowKind(row[lcAction]) == TLogRowKind::Report) {
+      file = row[lcFile];
+      break;
+    }
+  }
+  std::vector<std::string> work_folders;
+  for (int i = 0; form.KeepFiles() && i < form.KeepFiles()->Items().Count(); ++i) {
+    work_folders.push_back(form.KeepFiles()->Items()[i].StartFolder());
+  }
+  MessageBoxDialogs dialogs(&form);
+  TMoveCopyForm copy_to(false, file, work_folders, dialogs, &form);
+  TFileAttributesForm attributes(file, &form);
+  LogProgressWindow report(UiText("Report - Copying of the old files"), UiText("Cancel"),
+                           ":/icons/action_copy.svg", &form);
+  report.Show(QString::fromStdString(file), 40);
+  LogProgressWindow marking(UiText("Mark preparing"), UiText("Cancel"), {}, &form);
+  marking.Show({}, 70);
+  LogProgressWindow sorting(UiText("Sorting"), "X", {}, &form);
+  sorting.Label()->setText(UiText("Process"));
+  bool all = true;
+  const std::pair<QDialog*, const char*> windows[] = {{&copy_to, "logs-copy-to"},
+                                                      {&attributes, "logs-file-attributes"},
+                                                      {&report, "logs-progress-report"},
+                                                      {&marking, "logs-progress-mark"},
+                                                      {&sorting, "logs-progress-sorting"}};
+  for (const auto& [window, name] : windows) {
+    window->setModal(false);
+    window->show();
+    all = Save(*window, folder, name) && all;
+    window->hide();
+  }
+  return all;
+}
+
 // The Logs view after reading every job's logs with the filters as they stand.
 bool SaveLogsWithRows(TForm1& form, const QString& folder) {
   auto* logs = form.findChild<LogsPanel*>();
@@ -87,7 +135,16 @@ bool SaveLogsWithRows(TForm1& form, const QString& folder) {
   while (logs->Busy() && std::chrono::steady_clock::now() < deadline) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  return Save(form, folder, "view-logs-rows");
+  bool all = Save(form, folder, "view-logs-rows");
+  // Every row marked where it can be: the restore and report actions come alive.
+  logs->Table()->selectAll();
+  if (auto* mark = logs->findChild<QAction*>("ActionKeepLogMark")) mark->trigger();
+  while (logs->Busy() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  logs->Table()->clearSelection();
+  all = Save(form, folder, "view-logs-marked") && all;
+  return SaveLogsWindows(form, *logs, folder) && all;
 }
 
 }  // namespace

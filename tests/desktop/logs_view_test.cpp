@@ -71,6 +71,8 @@ TEST_F(LogsViewTest, AFileMovedByAJobRunComesBackFromTheLogsView) {
   window.findChild<QAction*>("ActionKeepLogMark")->trigger();
   ASSERT_EQ(table.MarkedRestorable, 1);
   window.findChild<QAction*>("ActionKeepLogRestoreFileAllMarkAndDelete")->trigger();
+  // The batch runs behind its progress window; the result window opens at its end.
+  ASSERT_TRUE(WaitFor([&] { return !logs->Busy() && logs->ProgressWindow() == nullptr; }));
 
   EXPECT_EQ(Content(old_file), content);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "archive1/old.txt")));

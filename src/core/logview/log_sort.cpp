@@ -63,11 +63,16 @@ bool SortLogTable(TLogTable& table, std::size_t column, const TLogSortControl& c
   std::vector<std::size_t> order(table.Rows.size());
   std::iota(order.begin(), order.end(), 0);
   std::size_t comparisons = 0;
+  // A merge sort of n rows compares about n * log2(n) times: that many comparisons put all n rows
+  // in place, as far as the progress bar can tell.
+  const std::size_t total = table.Rows.size();
+  const std::size_t per_row = std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::ceil(std::log2(static_cast<double>(total)))));
   try {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       if (++comparisons % kComparisonsPerCheck == 0) {
         if (control.stop && control.stop()) throw SortStopped{};
-        if (control.progress) control.progress();
+        if (control.progress) control.progress(std::min(total, comparisons / per_row), total);
       }
       return keys[a] < keys[b];
     });

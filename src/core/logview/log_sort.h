@@ -11,7 +11,8 @@ namespace bramble {
 
 struct TLogSortControl {
   std::function<bool()> stop;      // asked now and then; true leaves the rows as they were
-  std::function<void()> progress;  // called now and then while the sort goes on
+  // Called now and then while the sort goes on: about how many of `total` rows are in place.
+  std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 // Sorts the rows ascending by the key of `column` (0..8); rows with equal keys keep their order.

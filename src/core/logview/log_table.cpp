@@ -33,6 +33,10 @@ TLogRowKind LogRowKind(std::string_view action) {
   return TLogRowKind::Information;
 }
 
+bool IsMarkedOfKind(const TLogRow& row, TLogRowKind kind) {
+  return row[lcMark] == kMarkMarked && LogRowKind(row[lcAction]) == kind;
+}
+
 std::string LogRowFile(const TLogRow& row) {
   switch (LogRowKind(row[lcAction])) {
     case TLogRowKind::Report:

@@ -48,6 +48,9 @@ enum class TLogRowKind { Restorable, Report, Information };
 // other word: information only.
 TLogRowKind LogRowKind(std::string_view action);
 
+// A row marked "+" whose action word is of `kind`: what the batches of that kind handle.
+bool IsMarkedOfKind(const TLogRow& row, TLogRowKind kind);
+
 // The file a row refers to: the file of a report row, the target of a restorable one (column 6
 // without "to file "); empty for other rows.
 std::string LogRowFile(const TLogRow& row);

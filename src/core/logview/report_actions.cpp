@@ -124,27 +124,37 @@ std::string_view ReportActionWord(TReportAction action) {
   return {};
 }
 
-std::vector<std::string> RunReportAction(TLogTable& table, TReportOptions& options,
-                                         const TBatchProgress& progress) {
+void StartReportBatch(TReportOptions& options) {
   options.Batch = TBatchState{};
-  // Deleting and recycling ask nothing; copying and moving ask anew in every batch.
   options.Batch.AskBeforeOverwriting =
       options.Action == TReportAction::Copy || options.Action == TReportAction::Move;
-  const auto settings = RuntimeSettings();
+}
+
+bool RunReportRow(TLogTable& table, std::size_t index, TReportOptions& options) {
+  if (index >= table.Rows.size() || !IsMarkedOfKind(table.Rows[index], TLogRowKind::Report)) {
+    return false;
+  }
+  const std::string path = table.Rows[index][lcFile];
+  FileResult opened;
+  const auto source = OpenRowPath(path, options.Folders, false, opened);
+  if (source) {
+    CarryOut(*source, path, options, *RuntimeSettings());
+  } else {
+    options.Batch.Failed(path,
+                         opened.message.empty() ? SystemErrorText(opened.error) : opened.message);
+  }
+  table.CheckRow(index);
+  return true;
+}
+
+std::vector<std::string> RunReportAction(TLogTable& table, TReportOptions& options,
+                                         const TBatchProgress& progress) {
+  StartReportBatch(options);
   for (std::size_t index = 0; index < table.Rows.size() && !options.Batch.Aborted; ++index) {
     const TLogRow& row = table.Rows[index];
-    if (row[lcMark] != kMarkMarked || LogRowKind(row[lcAction]) != TLogRowKind::Report) continue;
-    const std::string path = row[lcFile];
-    if (progress && !progress(index, path)) break;
-    FileResult opened;
-    const auto source = OpenRowPath(path, options.Folders, false, opened);
-    if (source) {
-      CarryOut(*source, path, options, *settings);
-    } else {
-      options.Batch.Failed(path,
-                           opened.message.empty() ? SystemErrorText(opened.error) : opened.message);
-    }
-    table.CheckRow(index);
+    if (!IsMarkedOfKind(row, TLogRowKind::Report)) continue;
+    if (progress && !progress(index, row[lcFile])) break;
+    RunReportRow(table, index, options);
   }
   return options.Batch.ResultLines;
 }

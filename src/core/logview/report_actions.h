@@ -34,6 +34,14 @@ struct TReportOptions {
   TBatchState Batch;
 };
 
+// Starts a batch of `options.Action`: no result lines yet, and the overwrite question on for copy
+// and move (deleting and recycling ask nothing), anew in every batch.
+void StartReportBatch(TReportOptions& options);
+
+// Carries out the action on the file of row `index` when it is a report row marked "+", adding
+// its result lines to options.Batch, then checks the row. False when the row is not such a row.
+bool RunReportRow(TLogTable& table, std::size_t index, TReportOptions& options);
+
 // Carries out the action on the file of every report row marked "+", in order, each failure
 // giving an error line and never stopping the batch; each row is checked afterwards. The result
 // lines name the target for copy and move, the file otherwise. An existing target is replaced

@@ -153,11 +153,10 @@ TRestoreOutcome RestoreRow(TLogTable& table, std::size_t index, TRestoreOptions&
 
 std::vector<std::string> RestoreMarkedRows(TLogTable& table, TRestoreOptions& options,
                                            const TBatchProgress& progress) {
-  options.Batch = TBatchState{};
+  StartRestoreBatch(options);
   for (std::size_t index = 0; index < table.Rows.size() && !options.Batch.Aborted; ++index) {
     const TLogRow& row = table.Rows[index];
-    if (row[lcMark] != kMarkMarked || LogRowKind(row[lcAction]) != TLogRowKind::Restorable)
-      continue;
+    if (!IsMarkedOfKind(row, TLogRowKind::Restorable)) continue;
     if (progress && !progress(index, row[lcFile])) {
       options.Batch.Aborted = true;
       break;

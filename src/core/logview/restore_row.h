@@ -36,6 +36,9 @@ enum class TRestoreOutcome { NotRestorable, Restored, Failed, Skipped };
 // bits. A file that changed after the question was answered is not overwritten.
 TRestoreOutcome RestoreRow(TLogTable& table, std::size_t index, TRestoreOptions& options);
 
+// Starts a batch: no result lines yet, and the overwrite question asked again from its start.
+inline void StartRestoreBatch(TRestoreOptions& options) { options.Batch = TBatchState{}; }
+
 // Restores every restorable row marked "+", in order, in one batch (the question is asked again
 // from its start); `progress` may cancel. Gives the batch's result lines.
 std::vector<std::string> RestoreMarkedRows(TLogTable& table, TRestoreOptions& options,

@@ -62,11 +62,21 @@ TEST(LogSort, AStoppedSortLeavesTheRowsAsTheyWere) {
   for (int i = 0; i < 3000; ++i) table.Rows.push_back(Row(std::to_string(i), std::to_string(3000 - i), ""));
   const std::vector<std::string> before = Names(table);
   int progress = 0;
-  EXPECT_FALSE(SortLogTable(table, lcFileSize, {[] { return true; }, [&] { ++progress; }}));
+  std::size_t last_done = 0;
+  auto count = [&](std::size_t done, std::size_t total) {
+    EXPECT_EQ(total, 3000u);
+    EXPECT_GE(done, last_done) << "the bar never goes back";
+    EXPECT_LE(done, total);
+    last_done = done;
+    ++progress;
+  };
+  EXPECT_FALSE(SortLogTable(table, lcFileSize, {[] { return true; }, count}));
   EXPECT_EQ(Names(table), before);
-  EXPECT_TRUE(SortLogTable(table, lcFileSize, {{}, [&] { ++progress; }}));
+  last_done = 0;
+  EXPECT_TRUE(SortLogTable(table, lcFileSize, {{}, count}));
   EXPECT_EQ(table.Rows.front()[lcFile], "2999");
   EXPECT_GT(progress, 0);
+  EXPECT_GT(last_done, 0u);
 }
 
 class LogConvertTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/logview/log_rows.h"
+#include "core/logview/move_copy_folders.h"
 #include "core/logview/result_rows.h"
 #include "platform/time/clock.h"
 #include "support/file_checks.h"
@@ -137,6 +138,31 @@ TEST_F(ReportActions, ACopyAsksBeforeOverwritingAndNeverWritesThroughAPlantedLin
     std::filesystem::remove_all(temp / "dest");
     ::mkdir((temp / "dest").c_str(), 0755);
   }
+}
+
+TEST(MoveCopyFolders, OffersTheLeadingPartsOfThePathThatAreWorkFoldersSpeltAsInThePath) {
+  struct Case {
+    std::string file;
+    std::vector<std::string> work_folders;
+    std::vector<std::string> offered;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/data/Work/sub/a.txt", {"/data/work/", "/data/Work/sub", "/other"},
+            {"/data/Work", "/data/Work/sub"}},
+           {"/data/work/a.txt", {"/data/work", "/data/work/"}, {"/data/work"}},
+           // A folder whose name only begins like the file's folder is none of its leading parts.
+           {"/data/workshop/a.txt", {"/data/work"}, {}},
+           // The file itself is no folder.
+           {"/data/work", {"/data/work"}, {}},
+           {"/a.txt", {"/"}, {"/"}},
+           {"/data/\xe4/a", {"/DATA/\xe4"}, {"/data/\xe4"}},
+           {"", {"/data"}, {}},
+       }) {
+    EXPECT_EQ(WorkFoldersOfFile(c.file, c.work_folders), c.offered) << c.file;
+  }
+  EXPECT_TRUE(MoveCopyFoldersGiven("/w", "/d"));
+  EXPECT_FALSE(MoveCopyFoldersGiven("", "/d"));
+  EXPECT_FALSE(MoveCopyFoldersGiven("/w", "  "));
 }
 
 TEST(ResultRows, SuccessAndErrorLinesBecomeTheWindowsRows) {
