@@ -50,7 +50,8 @@ QString ShownForm(const std::string& text, bool lines) {
 // Finds a shown text's number in the previous table and gives the current text of that number.
 class TextMapper {
  public:
-  explicit TextMapper(const std::vector<std::string>& previous) : previous_(previous) {
+  TextMapper(const std::vector<std::string>& previous, bool previous_built_in)
+      : previous_(previous), previous_built_in_(previous_built_in) {
     // The lowest number of a text wins, as UiText looks texts up.
     for (int n = static_cast<int>(previous.size()) - 1; n >= 0; --n) {
       const std::string& text = previous[static_cast<std::size_t>(n)];
@@ -73,6 +74,10 @@ class TextMapper {
     }
     if (shown.isEmpty()) return std::nullopt;
     if (const auto it = numbers_.find(shown); it != numbers_.end()) return Binding{it.value(), false};
+    // In English a window may word a table text its own way.
+    if (previous_built_in_) {
+      if (const int n = UiTextNumber(shown.toStdString()); n >= 0) return Binding{n, false};
+    }
     if (shown.contains('\n')) {
       if (const auto it = numbers_.find(QString(shown).replace('\n', '|')); it != numbers_.end()) {
         return Binding{it.value(), true};
@@ -82,6 +87,8 @@ class TextMapper {
   }
 
   static QVariant Remember(const Binding& binding) { return binding.number | (binding.lines ? kLinesFlag : 0); }
+
+  bool PreviousBuiltIn() const { return previous_built_in_; }
 
   static QString Current(const Binding& binding) {
     const std::string text = LanguageText(binding.number);
@@ -97,6 +104,7 @@ class TextMapper {
   }
 
   const std::vector<std::string>& previous_;
+  const bool previous_built_in_;
   QHash<QString, int> numbers_;
 };
 
@@ -108,7 +116,15 @@ void Apply(const TextMapper& mapper, QObject* owner, const QByteArray& key, cons
   const auto binding = mapper.Find(current, owner->property(property.constData()));
   if (!binding) return;
   owner->setProperty(property.constData(), TextMapper::Remember(*binding));
-  const QString text = TextMapper::Current(*binding);
+  // The English the control showed, which may be the window's own wording of the text.
+  const QByteArray english_property = "uiTextEnglish." + key;
+  if (mapper.PreviousBuiltIn()) owner->setProperty(english_property.constData(), current);
+  const QString english = owner->property(english_property.constData()).toString();
+  QString text = TextMapper::Current(*binding);
+  if (CurrentLanguageFile().empty() && !english.isEmpty() &&
+      UiTextNumber(QString(english).replace('\n', '|').toStdString()) == binding->number) {
+    text = english;
+  }
   if (text != current) set(text);
 }
 
@@ -172,6 +188,7 @@ LanguageSwitch& LanguageSwitch::Instance() {
 
 bool LanguageSwitch::Switch(const std::string& path) {
   const std::vector<std::string> previous = TextsInForce();
+  const bool previous_built_in = CurrentLanguageFile().empty();
   bool loaded = false;
   if (!path.empty()) {
     try {
@@ -181,13 +198,13 @@ bool LanguageSwitch::Switch(const std::string& path) {
     }
   }
   if (!loaded) ResetLanguageToBuiltIn();
-  RetranslateAllWindows(previous);
+  RetranslateAllWindows(previous, previous_built_in);
   emit Changed();
   return loaded || path.empty();
 }
 
-void RetranslateAllWindows(const std::vector<std::string>& previous) {
-  const TextMapper mapper(previous);
+void RetranslateAllWindows(const std::vector<std::string>& previous, bool previous_built_in) {
+  const TextMapper mapper(previous, previous_built_in);
   std::set<QAction*> actions;
   for (QWidget* widget : QApplication::allWidgets()) {
     RetranslateWidget(mapper, widget);

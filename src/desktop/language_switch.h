@@ -33,7 +33,8 @@ class LanguageSwitch final : public QObject {
 
 // Replaces, in every widget and action of the program, each text equal to a text of `previous`
 // (the table in force before the change, indexed by number) by the current text of that number.
-// "|" in a table text stands for the line break a label shows.
-void RetranslateAllWindows(const std::vector<std::string>& previous);
+// "|" in a table text stands for the line break a label shows. `previous_built_in`: the previous
+// table was the built-in English, where windows may word a text their own way (see UiTextNumber).
+void RetranslateAllWindows(const std::vector<std::string>& previous, bool previous_built_in);
 
 }  // namespace bramble

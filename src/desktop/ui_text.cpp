@@ -17,6 +17,43 @@ const std::unordered_map<std::string_view, int>& BuiltInNumbers() {
   return *numbers;
 }
 
+// Window texts worded a little differently from the table's text of the same meaning: they show
+// as worded here in English, and as that number's text in a language.
+const std::unordered_map<std::string_view, int>& WindowWordings() {
+  static const std::unordered_map<std::string_view, int> wordings = {
+      {"Restore All Marked Files", 28},
+      {"Show Last Keep Actions:", 57},
+      {"Use internal ZIP archivator", 79},
+      {"Don't archive files for copy&&zip / move&&zip mode, with that extensions:", 81},
+      {"Select the working folder", 173},
+      {"Select the keep time", 181},
+      {"Purge at the ", 208},
+      {"Keep Folder Attributes", 222},
+      {"External Archivators", 230},
+      {"Find Archivators", 233},
+      {"Add file to archive", 239},
+      {"When service is started, the Action Editor will be hidden. Click on tray icon and select "
+       "menu item for showing the Action Editor.",
+       246},
+      {"Don't show this message againe", 247},
+      {"Change the Keep Folders Icon on Explorer", 249},
+      {"Load Kept List", 277},
+      {"Save Kept List", 278},
+      {"If file name of creating file already exists, then:", 352},
+      {"Edit Extentions", 380},
+      {"Extentions", 381},
+      {"Mark preparing", 454},
+      {"Create queue for starting jobs", 462},
+      {"Maximum starts jobs at one time: ", 463},
+      {"SMTP settings", 493},
+      {"Check web site for new versions ", 549},
+      {"Example, file = ", 621},
+      {"Result = ", 622},
+      {"Add format", 623},
+  };
+  return wordings;
+}
+
 // Workers build progress texts too, so the record of shown texts is shared under a lock.
 std::mutex& ShownMutex() {
   static std::mutex mutex;
@@ -34,18 +71,27 @@ QString Remember(int n, QString text) {
 }
 
 QString Translate(std::string_view english, bool lines) {
-  const auto& numbers = BuiltInNumbers();
-  const auto it = numbers.find(english);
-  if (it == numbers.end()) {
+  const int n = UiTextNumber(english);
+  // A window's own wording shows as it is while the built-in texts are in force.
+  const bool own_wording = n >= 0 && BuiltInText(n) != english && CurrentLanguageFile().empty();
+  if (n < 0 || own_wording) {
     QString text = QString::fromUtf8(english.data(), static_cast<qsizetype>(english.size()));
-    return lines ? text.replace('|', '\n') : text;
+    if (lines) text.replace('|', '\n');
+    return n < 0 ? text : Remember(n, text);
   }
   // A language may leave a text empty on purpose: the control then shows nothing.
-  const std::string text = LanguageText(it->second);
-  return lines ? UiLinesOfText(it->second, text) : UiTextOfNumber(it->second, text);
+  const std::string text = LanguageText(n);
+  return lines ? UiLinesOfText(n, text) : UiTextOfNumber(n, text);
 }
 
 }  // namespace
+
+int UiTextNumber(std::string_view english) {
+  const auto& numbers = BuiltInNumbers();
+  if (const auto it = numbers.find(english); it != numbers.end()) return it->second;
+  if (const auto it = WindowWordings().find(english); it != WindowWordings().end()) return it->second;
+  return -1;
+}
 
 QString UiText(std::string_view english) { return Translate(english, false); }
 

@@ -14,6 +14,10 @@ namespace bramble {
 // table has no such text.
 QString UiText(std::string_view english);
 
+// The table number behind a window text: its own, or the one of the table text a window words a
+// little differently; -1 for a text the table does not hold.
+int UiTextNumber(std::string_view english);
+
 // UiText for a multi-line label: each "|" of the text becomes a line break.
 QString UiLines(std::string_view english);
 
