@@ -112,6 +112,8 @@ class TForm1 : public QMainWindow {
   void ItemDelete();
   void Properties();
   void EditRow(int row, TEditOrigin origin);
+  // Edits an existing job, held while the dialog is open, opening the dialog on `page`.
+  TEditResult EditExistingJob(TKeepFileItem& job, TEditOrigin origin, int page = 0);
   void NewJob(const TKeepFileItem* templ);
   void StartJob();
   void StopJob();
@@ -140,7 +142,7 @@ class TForm1 : public QMainWindow {
   void ListSave();
   void SelectionChanged();
   void RefreshLastActions();
-  TEditResult RunEditor(TKeepFileItem& job, bool is_new);
+  TEditResult RunEditor(TKeepFileItem& job, bool is_new, int page = 0);
 
   // main_form_service.cpp: start-up, shut-down and the service.
   void StartUp();
