@@ -56,6 +56,8 @@ class TForm1 : public QMainWindow {
   LastKeepActionsView* LastActions() const { return LastActions1; }
   SettingsPanel* Settings() const { return SettingsPanel1; }
   const bramble::Settings& CurrentSettings() const { return FSettings; }
+  // The program's event list and address book (the Messages page's windows edit them).
+  ProgramNotifyLists& NotifyLists() { return FNotify; }
   // The action of that object name ("ActionItemAdd" ...), null when there is none.
   QAction* Action(const char* name) const;
 
@@ -172,6 +174,15 @@ class TForm1 : public QMainWindow {
   // main_form_settings_windows.cpp: the windows the settings view opens.
   void EditArchivators();
   void EditDontZipExtensions();
+  void EditSmtpSettings();
+  void EditContactList();
+  // The settings window of event `index`, opened on `page` (0 sound, 1 mail).
+  void EditEvent(int index, int page);
+  void ToggleEventFlag(int index, int flag);
+  // Writes EventList.dat and shows the list again.
+  void EventsChanged();
+  // The mail and sound switches and the SMTP server take effect at once, not at the next start.
+  void ApplyNotifySettings();
 
   // main_form_update.cpp: the update check and the language menu.
   void CheckForUpdateAtStart();
