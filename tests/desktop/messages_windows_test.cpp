@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -185,6 +186,28 @@ TEST_F(MessagesWindowsTest, EventSettingsKeepTheirValuesOnOkOnlyAndMarksSwitchTh
   EXPECT_EQ(row.text(0) + row.text(2) + row.text(3), "-++");
 }
 
+TEST_F(MessagesWindowsTest, SpaceSwitchesTheCurrentEventAndEnterOpensItsSettings) {
+  WriteSettings();
+  OpenForm();
+  QTreeWidget& grid = *Page().Events();
+  grid.setCurrentItem(grid.topLevelItem(4));
+  QTest::keyClick(&grid, Qt::Key_Space);
+  TBSWEventList stored;
+  stored.LoadFromFile(prog + kEventListFileName);
+  ASSERT_EQ(stored.Count(), 12);
+  EXPECT_FALSE(stored[4].Enabled);
+  EXPECT_EQ(grid.topLevelItem(4)->text(0), "-");
+  EXPECT_EQ(grid.currentItem(), grid.topLevelItem(4));  // the row stays current
+
+  QString opened;
+  WhenModal<TNotifyEventSettingsForm>([&](TNotifyEventSettingsForm& window) {
+    opened = window.windowTitle();
+    window.CancelButton()->click();
+  });
+  QTest::keyClick(&grid, Qt::Key_Return);
+  EXPECT_EQ(opened, "Disabling of the Task.");
+}
+
 TEST_F(MessagesWindowsTest, ChoosingAContactInAnEventFollowsItsRenameEvenOnCancel) {
   WriteSettings();
   OpenForm();
@@ -256,6 +279,16 @@ TEST_F(MessagesWindowsTest, AFailedTestMailIsShownAndCancelKeepsTheStoredServer)
   ASSERT_EQ(dialogs.told.size(), 1);
   EXPECT_EQ(dialogs.told[0], "Error: Server not found!");
   EXPECT_EQ(form->CurrentSettings().SMTPServer, "smtp.example.invalid");
+}
+
+TEST_F(MessagesWindowsTest, TheSoundAndMailSwitchesTakeEffectWhenTicked) {
+  WriteSettings({"NotifyByEmail=0", "NotifyBySound=1"});
+  OpenForm();
+  EXPECT_TRUE(RuntimeSettings()->NotifyBySound);
+  Page().NotifyByEmail()->setChecked(true);
+  Page().NotifyBySound()->setChecked(false);
+  EXPECT_TRUE(RuntimeSettings()->NotifyByEmail);
+  EXPECT_FALSE(RuntimeSettings()->NotifyBySound);
 }
 
 TEST(TestMailResultText, ThePasswordNeverShows) {
