@@ -200,10 +200,10 @@ ViewContext TForm1::MakeViewContext() {
   context.dialogs = &Dialogs();
   context.jobs = [this] { return KeepFiles1.get(); };
   context.settings = [this]() -> const bramble::Settings& { return FSettings; };
-  // The schedule is the dialog's last page.
+  // An edit like any other from a command (held meanwhile, event 517), opened on the dialog's
+  // last page, the schedule.
   context.edit_schedule = [this](TKeepFileItem& job) {
-    if (Context.EditJob) return Context.EditJob(job, false) != TEditResult::kCancel;
-    return FormAttributes->Edit(job, false, FormAttributes->Pages()->count() - 1) !=
+    return EditExistingJob(job, TEditOrigin::kCommand, FormAttributes->Pages()->count() - 1) !=
            TEditResult::kCancel;
   };
   return context;

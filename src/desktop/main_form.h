@@ -56,6 +56,8 @@ class TForm1 : public QMainWindow {
   LastKeepActionsView* LastActions() const { return LastActions1; }
   SettingsPanel* Settings() const { return SettingsPanel1; }
   const bramble::Settings& CurrentSettings() const { return FSettings; }
+  // The program's event list and address book (the Messages page's windows edit them).
+  ProgramNotifyLists& NotifyLists() { return FNotify; }
   // The action of that object name ("ActionItemAdd" ...), null when there is none.
   QAction* Action(const char* name) const;
 
@@ -112,6 +114,8 @@ class TForm1 : public QMainWindow {
   void ItemDelete();
   void Properties();
   void EditRow(int row, TEditOrigin origin);
+  // Edits an existing job, held while the dialog is open, opening the dialog on `page`.
+  TEditResult EditExistingJob(TKeepFileItem& job, TEditOrigin origin, int page = 0);
   void NewJob(const TKeepFileItem* templ);
   void StartJob();
   void StopJob();
@@ -140,7 +144,7 @@ class TForm1 : public QMainWindow {
   void ListSave();
   void SelectionChanged();
   void RefreshLastActions();
-  TEditResult RunEditor(TKeepFileItem& job, bool is_new);
+  TEditResult RunEditor(TKeepFileItem& job, bool is_new, int page = 0);
 
   // main_form_service.cpp: start-up, shut-down and the service.
   void StartUp();
@@ -170,6 +174,15 @@ class TForm1 : public QMainWindow {
   // main_form_settings_windows.cpp: the windows the settings view opens.
   void EditArchivators();
   void EditDontZipExtensions();
+  void EditSmtpSettings();
+  void EditContactList();
+  // The settings window of event `index`, opened on `page` (0 sound, 1 mail).
+  void EditEvent(int index, int page);
+  void ToggleEventFlag(int index, int flag);
+  // Writes EventList.dat and shows the list again.
+  void EventsChanged();
+  // The mail and sound switches and the SMTP server take effect at once, not at the next start.
+  void ApplyNotifySettings();
 
   // main_form_update.cpp: the update check and the language menu.
   void CheckForUpdateAtStart();

@@ -31,9 +31,9 @@ TKeepFileItem* TForm1::SelectedJob() const {
   return row < 0 ? nullptr : &KeepFiles1->Items()[row];
 }
 
-TEditResult TForm1::RunEditor(TKeepFileItem& job, bool is_new) {
+TEditResult TForm1::RunEditor(TKeepFileItem& job, bool is_new, int page) {
   if (Context.EditJob) return Context.EditJob(job, is_new);
-  return FormAttributes->Edit(job, is_new);
+  return FormAttributes->Edit(job, is_new, page);
 }
 
 void TForm1::ItemAdd() { NewJob(nullptr); }
@@ -64,11 +64,14 @@ void TForm1::NewJob(const TKeepFileItem* templ) {
 
 void TForm1::EditRow(int row, TEditOrigin origin) {
   if (!KeepFiles1 || row < 0 || row >= KeepFiles1->Items().Count()) return;
-  TKeepFileItem& job = KeepFiles1->Items()[row];
+  EditExistingJob(KeepFiles1->Items()[row], origin);
+}
+
+TEditResult TForm1::EditExistingJob(TKeepFileItem& job, TEditOrigin origin, int page) {
   const bool was_enabled = job.Enabled();
   // Held while the dialog is open: the schedule must not start it half edited.
   job.SetEnabled(false);
-  const TEditResult result = RunEditor(job, false);
+  const TEditResult result = RunEditor(job, false, page);
   if (result != TEditResult::kCancel) NotifyEvent(ecTaskChanged, job.StartFolder());
   if (result == TEditResult::kScanNow) {
     job.SetEnabled(true);
@@ -78,6 +81,7 @@ void TForm1::EditRow(int row, TEditOrigin origin) {
   }
   job.SetEnabled(EnabledAfterEdit(was_enabled, result, origin));
   UpdateJobChecks();
+  return result;
 }
 
 void TForm1::ItemDelete() {

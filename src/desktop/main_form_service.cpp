@@ -2,6 +2,7 @@
 // running the jobs, and the job-list file is written only by whichever of them holds the jobs.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/main_form.h"
 #include "desktop/off_thread_wait.h"
+#include "desktop/settings_messages_page.h"
 #include "desktop/settings_panel.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
@@ -76,6 +78,16 @@ void TForm1::StartUp() {
   connect(SettingsPanel1, &SettingsPanel::ConvertOldLogsClicked, this, [this] { AskAboutOldLogs(); });
   connect(SettingsPanel1, &SettingsPanel::ArchivatorsClicked, this, [this] { EditArchivators(); });
   connect(SettingsPanel1, &SettingsPanel::ExtentionsClicked, this, [this] { EditDontZipExtensions(); });
+  connect(SettingsPanel1, &SettingsPanel::SmtpSettingsClicked, this, [this] { EditSmtpSettings(); });
+  connect(SettingsPanel1, &SettingsPanel::ContactListClicked, this, [this] { EditContactList(); });
+  SettingsMessagesPage* messages = SettingsPanel1->MessagesPage();
+  connect(messages, &SettingsMessagesPage::EventEditRequested, this,
+          [this](int index, int page) { EditEvent(index, page); });
+  connect(messages, &SettingsMessagesPage::EventFlagToggled, this,
+          [this](int index, int flag) { ToggleEventFlag(index, flag); });
+  for (QCheckBox* box : {messages->NotifyBySound(), messages->NotifyByEmail()}) {
+    connect(box, &QCheckBox::toggled, this, [this] { ApplyNotifySettings(); });
+  }
 
   KeepFiles1->SetIniFile(FSettings.KeepData);
   RestoreSettings();

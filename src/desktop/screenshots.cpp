@@ -14,6 +14,11 @@
 #include <vector>
 
 #include "core/control/keep_files.h"
+#include "core/control/process_main_loop.h"
+#include "core/notify/email_contact_list.h"
+#include "core/notify/event_list.h"
+#include "core/text/language.h"
+#include "desktop/email_edit_form.h"
 #include "desktop/file_attributes_form.h"
 #include "desktop/file_format_form.h"
 #include "desktop/job_properties_dialog.h"
@@ -24,10 +29,14 @@
 #include "desktop/move_copy_form.h"
 #include "desktop/new_archivator_form.h"
 #include "desktop/new_extentions_form.h"
+#include "desktop/notify_event_settings_form.h"
+#include "desktop/select_contact_form.h"
 #include "desktop/settings_panel.h"
 #include "desktop/settings_program_page.h"
+#include "desktop/smtp_settings_form.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
+#include "desktop/user_email_edit_form.h"
 
 namespace bramble {
 namespace {
@@ -76,9 +85,43 @@ bool SaveSettingsWindows(TForm1& form, const QString& folder) {
   TFileFormatForm formatter(input, &form);
   TNewArchivatorForm archivators(page.Archivators(), "", nullptr, &form);
   TNewExtentionsForm extensions(page.DontZipEntryList(), &form);
+  // The Messages page's windows on the program's own lists; nothing is changed or saved.
+  ProgramNotifyLists& notify = form.NotifyLists();
+  const std::string folder_path = form.CurrentSettings().ProgramFolder;
+  TSMTPSettingsForm smtp(SmtpServerValuesOf(form.CurrentSettings()), *GetMainLoop(), nullptr, &form);
+  TEmailEditForm test_address(&form);
+  const std::string contact =
+      notify.Contacts.Count() > 0 ? notify.Contacts[0].UserName : std::string();
+  TSelectContactForm book(notify.Contacts, notify.Events, folder_path,
+                          TSelectContactForm::TUse::kChoose, contact, nullptr, &form);
+  TSelectContactForm book_only(notify.Contacts, notify.Events, folder_path,
+                               TSelectContactForm::TUse::kEditBook, {}, nullptr, &form);
+  ContactTexts texts;
+  if (notify.Contacts.Count() > 0) {
+    texts = {notify.Contacts[0].UserName, notify.Contacts[0].Emails, notify.Contacts[0].Description};
+  }
+  TUserEmailEditForm contact_editor(
+      UiText("Edit contact"), texts, [](const ContactTexts&) { return TContactEntryCheck::kOk; },
+      nullptr, &form);
+  EventNotifyValues event;
+  QString event_name = "Event";
+  if (notify.Events.Count() > 0) {
+    const TBSWEventItem& item = notify.Events[0];
+    event = {item.EnabledSound, item.EnabledEmail, item.SoundFile, item.Email};
+    event_name = QString::fromStdString(LanguageText(item.EventCode()));
+  }
+  TNotifyEventSettingsForm event_sound(event_name, event, notify.Contacts, notify.Events,
+                                       folder_path, nullptr, &form);
+  TNotifyEventSettingsForm event_email(event_name, event, notify.Contacts, notify.Events,
+                                       folder_path, nullptr, &form);
+  event_email.Pages()->setCurrentIndex(TNotifyEventSettingsForm::kEmailPage);
   bool all = true;
   const std::pair<QDialog*, const char*> windows[] = {
-      {&formatter, "formatter-editor"}, {&archivators, "archivators"}, {&extensions, "extensions"}};
+      {&formatter, "formatter-editor"},  {&archivators, "archivators"},
+      {&extensions, "extensions"},       {&smtp, "smtp-settings"},
+      {&test_address, "smtp-test-address"}, {&book, "contact-selection"},
+      {&book_only, "contact-list"},      {&contact_editor, "contact-editor"},
+      {&event_sound, "event-settings-sound"}, {&event_email, "event-settings-email"}};
   for (const auto& [window, name] : windows) {
     window->show();
     all = Save(*window, folder, name) && all;

@@ -435,23 +435,31 @@ TEST_F(SettingsPanelTest, PagesShownByTheSettings) {
   EXPECT_TRUE(logs_.ConvertButton()->isHidden());
 }
 
-TEST_F(SettingsPanelTest, EventListShowsEachEventByName) {
+TEST_F(SettingsPanelTest, EventListShowsEachEventByNameWithItsMarks) {
   TBSWEventList events;
   events.AddDefaults(Folder());
   events[0].EnabledSound = false;
+  events[1].Enabled = false;
+  events[2].EnabledEmail = false;
   panel_.SetEvents(events);
   QTreeWidget& list = *messages_.Events();
   ASSERT_EQ(list.topLevelItemCount(), events.Count());
+  const auto marks = [&list](int row) {
+    const QTreeWidgetItem& item = *list.topLevelItem(row);
+    return item.text(0) + item.text(2) + item.text(3);
+  };
   for (int i = 0; i < events.Count(); ++i) {
     SCOPED_TRACE(i);
     const QTreeWidgetItem& row = *list.topLevelItem(i);
-    EXPECT_EQ(row.text(0).toStdString(), LanguageText(events[i].EventCode()));
-    EXPECT_FALSE(row.text(0).isEmpty());
-    EXPECT_EQ(row.text(1).toStdString(), events[i].EnabledSound ? events[i].SoundFile : "");
-    EXPECT_FALSE(row.flags() & Qt::ItemIsUserCheckable);  // shown, not changed here
+    EXPECT_EQ(row.text(1).toStdString(), LanguageText(events[i].EventCode()));
+    EXPECT_FALSE(row.text(1).isEmpty());
+    EXPECT_FALSE(row.flags() & Qt::ItemIsEditable);
   }
-  EXPECT_EQ(list.topLevelItem(0)->text(1), "");
-  EXPECT_EQ(list.topLevelItem(1)->text(0).toStdString(), std::string(BuiltInText(477)));
+  EXPECT_EQ(marks(0), "+-+");
+  EXPECT_EQ(marks(1), "-++");
+  EXPECT_EQ(marks(2), "++-");
+  EXPECT_EQ(marks(3), "+++");
+  EXPECT_EQ(list.topLevelItem(1)->text(1).toStdString(), std::string(BuiltInText(477)));
 }
 
 }  // namespace
