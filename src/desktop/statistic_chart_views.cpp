@@ -5,6 +5,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QColor>
+#include <QFont>
+#include <QLegend>
 #include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -12,13 +14,19 @@
 #include <algorithm>
 
 #include "core/editor/job_grid_cells.h"
-#include "core/logs/size_text.h"
 
 namespace bramble {
 namespace {
 
 QString Qs(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// Day numbers, series titles and slice names that fit a chart half a window wide.
+QFont SmallFont(int points) {
+  QFont font;
+  font.setPointSize(points);
+  return font;
 }
 
 void RemoveAll(QChart& chart) {
@@ -62,7 +70,10 @@ void ShowBarChart(QChart& chart, const TStatisticChart& values, TKeepFileAction 
     bars->append(set);
   }
   chart.addSeries(bars);
+  chart.legend()->setFont(SmallFont(8));
   auto* categories = new QBarCategoryAxis;
+  categories->setLabelsFont(SmallFont(7));
+  categories->setLabelsAngle(-90);
   for (std::size_t p = 1; p <= positions; ++p) categories->append(QString::number(p));
   auto* megabytes = new QValueAxis;
   megabytes->setTitleText("MB");
@@ -77,25 +88,34 @@ void ShowBarChart(QChart& chart, const TStatisticChart& values, TKeepFileAction 
 void ShowDiskPie(QChart& chart, const TDiskPie& pie) {
   RemoveAll(chart);
   chart.setTitle(Qs(pie.Caption));
+  // The legend beside the pie names each slice with its size; labels round it would be cut.
+  chart.legend()->setAlignment(Qt::AlignRight);
+  chart.legend()->setFont(SmallFont(7));
+  chart.setMargins(QMargins(2, 2, 2, 2));
   auto* series = new QPieSeries;
   const QLocale locale;
   for (const TPieSlice& figure : pie.Slices) {
-    QPieSlice* slice =
-        series->append(Qs(figure.Label) + " " + locale.toString(figure.Gigabytes, 'f', 1) + " GB",
-                       figure.Gigabytes);
-    slice->setLabelVisible(true);
+    series->append(Qs(figure.Label) + " " + locale.toString(figure.Gigabytes, 'f', 1) + " GB",
+                   figure.Gigabytes);
   }
   chart.addSeries(series);
 }
 
 void ShowTopPie(QChart& chart, const std::vector<TTopSlice>& slices) {
   RemoveAll(chart);
+  // Twelve names do not fit beside a pie this narrow: the big slices carry their file's name
+  // inside, the tree beside the pie has them all.
+  chart.legend()->hide();
+  chart.setMargins(QMargins(2, 2, 2, 2));
+  std::int64_t total = 0;
+  for (const TTopSlice& figure : slices) total += figure.Size;
   auto* series = new QPieSeries;
   for (const TTopSlice& figure : slices) {
-    QPieSlice* slice = series->append(Qs(figure.Label + " (" + SizeToText(figure.Size) + ")"),
-                                      static_cast<double>(figure.Size));
-    // Twelve labels round a pie overlap: the legend names the slices.
-    slice->setLabelVisible(false);
+    const std::string name = figure.Label.substr(figure.Label.rfind('/') + 1);
+    QPieSlice* slice = series->append(Qs(name), static_cast<double>(figure.Size));
+    slice->setLabelFont(SmallFont(7));
+    slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+    slice->setLabelVisible(total > 0 && figure.Size * 100 / total >= 8);
   }
   chart.addSeries(series);
 }

@@ -124,8 +124,8 @@ void StatisticsChartsPage::CreateLayout() {
   grid->addWidget(FDaily, 0, 0);
   grid->addWidget(FMonthly, 1, 0);
   grid->addLayout(pies, 0, 1, 2, 1);
-  grid->setColumnStretch(0, 3);
-  grid->setColumnStretch(1, 2);
+  grid->setColumnStretch(0, 4);
+  grid->setColumnStretch(1, 3);
   layout->addWidget(FChartsArea, 1);
 }
 
