@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -402,6 +403,20 @@ TEST_F(BiggestFilesTest, EscapeStopsTheScanAndKeepsWhatWasFound) {
   EXPECT_EQ(page.Top100Model()->BusyFrame(), -1);
   EXPECT_TRUE(page.findChild<QPushButton*>("ScanButton")->isEnabled());
   EXPECT_FALSE(page.findChild<QPushButton*>("TerminateButton")->isEnabled());
+}
+
+TEST_F(BiggestFilesTest, ClosingTheWindowStopsBothWalks) {
+  ManyFiles(dir / "many", 100, 200);
+  auto job = MoveJob(dir / "many", archive);
+  StatisticsPanel& panel = OpenView({job.get()});
+  panel.Charts()->ShowStatistics();
+  panel.BiggestFiles()->FolderEdit()->setText(QString::fromStdString(dir / "many"));
+  panel.BiggestFiles()->Scan();
+  ASSERT_TRUE(panel.Charts()->Busy());
+  ASSERT_TRUE(panel.BiggestFiles()->Busy());
+  // The pages end their workers as they go; what the workers still hand over finds them gone.
+  CloseForm();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 
 }  // namespace
