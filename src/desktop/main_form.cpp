@@ -200,6 +200,7 @@ ViewContext TForm1::MakeViewContext() {
   context.dialogs = &Dialogs();
   context.jobs = [this] { return KeepFiles1.get(); };
   context.settings = [this]() -> const bramble::Settings& { return FSettings; };
+  context.selected_row = [this] { return SelectedRow(); };
   // An edit like any other from a command (held meanwhile, event 517), opened on the dialog's
   // last page, the schedule.
   context.edit_schedule = [this](TKeepFileItem& job) {
@@ -269,6 +270,7 @@ void TForm1::ApplyTexts() {
   RetranslateActions();
   if (LastActions1) LastActions1->ApplyTexts();
   if (auto* logs = findChild<LogsPanel*>()) logs->ApplyTexts();
+  if (auto* statistics = findChild<StatisticsPanel*>()) statistics->ApplyTexts();
   if (Tray) Tray->setToolTip(UiText("Bramble Sweeper"));
 }
 

@@ -1,14 +1,20 @@
 #include "desktop/screenshots.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +23,10 @@
 #include "core/control/process_main_loop.h"
 #include "core/notify/email_contact_list.h"
 #include "core/notify/event_list.h"
+#include "core/stats/statistic_file.h"
 #include "core/text/language.h"
+#include "core/time/date_time.h"
+#include "desktop/biggest_files_page.h"
 #include "desktop/email_edit_form.h"
 #include "desktop/file_attributes_form.h"
 #include "desktop/file_format_form.h"
@@ -34,6 +43,9 @@
 #include "desktop/settings_panel.h"
 #include "desktop/settings_program_page.h"
 #include "desktop/smtp_settings_form.h"
+#include "desktop/statistic_preparing_form.h"
+#include "desktop/statistics_charts_page.h"
+#include "desktop/statistics_panel.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
 #include "desktop/user_email_edit_form.h"
@@ -190,6 +202,71 @@ bool SaveLogsWithRows(TForm1& form, const QString& folder) {
   return SaveLogsWindows(form, *logs, folder) && all;
 }
 
+// Serves the window until `busy` ends, for two minutes at most.
+void WaitWhile(const std::function<bool()>& busy) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (busy() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+}
+
+// The first job with figures of this month, a move or copy job before the others.
+int JobWithStatistics(TForm1& form) {
+  TKeepFiles* jobs = form.KeepFiles();
+  if (!jobs) return 0;
+  const LocalDateTime today = LocalNowFields();
+  int found = -1;
+  for (int i = 0; i < jobs->Items().Count(); ++i) {
+    const TKeepFileItem& job = jobs->Items()[i];
+    const std::string daily = DailyStatisticFileName(form.CurrentSettings().StatisticPath,
+                                                     job.StartFolder(), today.year, today.month);
+    if (!QFileInfo::exists(QString::fromStdString(daily))) continue;
+    if (job.DoIt() == TKeepFileAction::afMove || job.DoIt() == TKeepFileAction::afCopy) return i;
+    if (found < 0) found = i;
+  }
+  return std::max(found, 0);
+}
+
+// The Statistics view: a job's charts, the preparing window, the Top 100 and the list of files
+// of the program folder, and the print preview of the Top 100.
+bool SaveStatistics(TForm1& form, const QString& folder) {
+  auto* panel = form.findChild<StatisticsPanel*>();
+  if (!panel) return true;
+  form.ShowView(TForm1::kViewStatistics);
+  bool all = true;
+  StatisticsChartsPage& charts = *panel->Charts();
+  charts.JobChooser()->setCurrentIndex(JobWithStatistics(form));
+  charts.ShowStatistics();
+  WaitWhile([&] { return charts.Busy(); });
+  all = Save(form, folder, "statistics-daily-monthly") && all;
+
+  TStatisticPreparingForm preparing(&form);
+  preparing.show();
+  all = Save(preparing, folder, "statistics-preparing") && all;
+  preparing.Finish();
+
+  BiggestFilesPage& biggest = *panel->BiggestFiles();
+  panel->Pages()->setCurrentWidget(&biggest);
+  biggest.FolderEdit()->setText(QFileInfo(QString::fromStdString(form.CurrentSettings().KeepData))
+                                    .absolutePath());
+  biggest.Scan();
+  WaitWhile([&] { return biggest.Busy(); });
+  all = Save(form, folder, "statistics-biggest-top100") && all;
+  biggest.Trees()->setCurrentIndex(1);
+  all = Save(form, folder, "statistics-biggest-list") && all;
+  biggest.Trees()->setCurrentIndex(0);
+
+  if (auto* preview_action = biggest.findChild<QAction*>("ActionStatisticPreviewTop100")) {
+    preview_action->trigger();
+    if (auto* preview = biggest.findChild<QPrintPreviewDialog*>()) {
+      all = Save(*preview, folder, "statistics-print-preview") && all;
+      preview->close();
+    }
+  }
+  panel->Pages()->setCurrentIndex(0);
+  return all;
+}
+
 }  // namespace
 
 bool SaveScreenshots(TForm1& form, const QString& folder) {
@@ -202,6 +279,7 @@ bool SaveScreenshots(TForm1& form, const QString& folder) {
     all = Save(form, folder, QString("view-%1-%2").arg(v + 1).arg(views[v])) && all;
   }
   all = SaveLogsWithRows(form, folder) && all;
+  all = SaveStatistics(form, folder) && all;
   form.ShowView(TForm1::kViewSettings);
   QTabWidget* pages = form.Settings()->Pages();
   for (int p = 0; p < pages->count(); ++p) {

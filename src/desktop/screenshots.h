@@ -1,5 +1,6 @@
 #pragma once
-// Pictures of the main window for the documentation: each view and each settings page as a PNG.
+// Pictures of the main window for the documentation: each view, each settings page and the
+// windows they open, as PNG files.
 
 #include <QString>
 

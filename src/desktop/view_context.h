@@ -18,6 +18,8 @@ struct ViewContext {
   // Null once the window has handed its jobs on.
   std::function<TKeepFiles*()> jobs;
   std::function<const Settings&()> settings;
+  // The row of the job selected in the job list, -1 when none.
+  std::function<int()> selected_row;
   // Opens the job properties dialog for `job` on its schedule page; whether it was accepted.
   std::function<bool(TKeepFileItem& job)> edit_schedule;
 };

@@ -79,6 +79,10 @@ class TFolderAnalysis final : public FolderTreeVisitor {
   TTopFiles FTop;
 };
 
+// Share of `part` in `whole` in whole percent, rounded; a whole of 0 counts as 100 (an empty
+// folder or an analysis that found nothing yet).
+int SizePercent(std::int64_t part, std::int64_t whole);
+
 // Walks `root` into `analysis`; false when it cannot be read or `stop` was set.
 bool AnalyseFolder(TFolderAnalysis& analysis, const std::atomic<bool>* stop = nullptr);
 

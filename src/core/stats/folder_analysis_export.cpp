@@ -19,11 +19,8 @@ enum Text : int {
   kFolders = 731,
 };
 
-// Share of `part` in `whole` in whole percent; a whole of 0 counts as 100.
 std::string Percent(std::int64_t part, std::int64_t whole) {
-  if (whole == 0) return "100%";
-  const double share = static_cast<double>(part) * 100.0 / static_cast<double>(whole);
-  return std::to_string(std::llround(share)) + "%";
+  return std::to_string(SizePercent(part, whole)) + "%";
 }
 
 // Pieces appended one by one (temporaries live to the end of the caller's statement).
@@ -59,6 +56,12 @@ void AddTreeLines(std::u16string& out, const TSizeNode& folder, int depth) {
 }
 
 }  // namespace
+
+int SizePercent(std::int64_t part, std::int64_t whole) {
+  if (whole == 0) return 100;
+  const double share = static_cast<double>(part) * 100.0 / static_cast<double>(whole);
+  return static_cast<int>(std::llround(share));
+}
 
 std::u16string TFolderAnalysis::Top100Text() const {
   const TTopFiles top = TopFiles();

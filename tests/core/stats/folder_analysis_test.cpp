@@ -95,6 +95,20 @@ TEST(FolderAnalysis, TextExports) {
   EXPECT_EQ(text::Utf16ToUtf8(empty.Top100Text()), "Root Folder: /e\r\nfile\t0\t100%\tzero\t\r\n");
 }
 
+TEST(SizePercent, RoundsToWholePercentAndTakesAnEmptyWholeAsAll) {
+  struct Case {
+    std::int64_t part, whole;
+    int percent;
+  };
+  const Case cases[] = {
+      {0, 0, 100}, {5, 0, 100},   {0, 10, 0},  {1, 3, 33},  {2, 3, 67}, {1, 200, 1},
+      {1, 201, 0}, {10, 10, 100}, {7, 2, 350}, {std::int64_t{1} << 50, std::int64_t{1} << 51, 50},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SizePercent(c.part, c.whole), c.percent) << c.part << " of " << c.whole;
+  }
+}
+
 TEST(FolderAnalysis, AStoppedOrUnreadableWalkReportsFailure) {
   TempDir dir;
   dir.WriteFile("root/a", "1");

@@ -1,7 +1,10 @@
 #include "core/stats/statistic_charts.h"
 
+#include <clocale>
+
 #include <gtest/gtest.h>
 
+#include "core/stats/statistic_chart_text.h"
 #include "core/text/codec.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +104,23 @@ TEST(StatisticCharts, TitlesAndSeriesFollowTheAction) {
     }
     EXPECT_EQ(titles, c.titles) << static_cast<int>(c.action);
   }
+}
+
+TEST(StatisticChartText, TitleSeriesAndOneLinePerPositionWithEmptyBarsLeftEmpty) {
+  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string previous = saved ? saved : "C";
+  std::setlocale(LC_NUMERIC, "C");
+  const TStatisticChart chart{"Daily statistics ( March )",
+                              {{"Move", {1.5, std::nullopt, 0.0}},
+                               {"Move & Archiving", {0.0004, 2.0, std::nullopt}}}};
+  EXPECT_EQ(text::Utf16ToUtf8(StatisticChartText(chart)),
+            "Daily statistics ( March )\r\n"
+            "\tMove\tMove & Archiving\r\n"
+            "1\t1.500\t0.000\r\n"
+            "2\t\t2.000\r\n"
+            "3\t0.000\t\r\n");
+  EXPECT_EQ(text::Utf16ToUtf8(StatisticChartText({"Empty", {}})), "Empty\r\n\r\n");
+  std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
 }  // namespace
