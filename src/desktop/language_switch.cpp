@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 #include <system_error>
 #include <QHash>
 #include <unordered_map>
@@ -180,6 +184,33 @@ void RetranslateWidget(const TextMapper& mapper, QWidget* widget) {
 }
 
 }  // namespace
+
+void LanguageSwitch::NameStandardButtons() {
+  if (naming_buttons_) return;
+  naming_buttons_ = true;
+  qApp->installEventFilter(this);
+}
+
+bool LanguageSwitch::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Show) return false;
+  auto* box = qobject_cast<QDialogButtonBox*>(watched);
+  if (!box) return false;
+  static constexpr std::pair<QDialogButtonBox::StandardButton, const char*> kNames[] = {
+      {QDialogButtonBox::Ok, "OK"},       {QDialogButtonBox::Cancel, "Cancel"},
+      {QDialogButtonBox::Yes, "&Yes"},    {QDialogButtonBox::No, "&No"},
+      {QDialogButtonBox::Abort, "A&bort"}, {QDialogButtonBox::YesToAll, "&All"},
+      {QDialogButtonBox::Help, "Help"},
+  };
+  for (const auto& [which, english] : kNames) {
+    // Named once; a later change of language renames it with every other text.
+    QPushButton* button = box->button(which);
+    if (button && !button->property("uiTextNamed").toBool()) {
+      button->setProperty("uiTextNamed", true);
+      button->setText(UiText(english));
+    }
+  }
+  return false;
+}
 
 LanguageSwitch& LanguageSwitch::Instance() {
   static LanguageSwitch* const instance = new LanguageSwitch;

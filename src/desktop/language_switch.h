@@ -23,12 +23,19 @@ class LanguageSwitch final : public QObject {
   // force.
   bool Switch(const std::string& path);
 
+  // From now on the standard buttons of every button box (OK, Cancel, Yes, No ...) show the texts
+  // of the language in force instead of Qt's own, from their first showing.
+  void NameStandardButtons();
+
  signals:
   // The new texts are in force and the table texts of every window are replaced.
   void Changed();
 
  private:
   LanguageSwitch() = default;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  bool naming_buttons_ = false;
 };
 
 // Replaces, in every widget and action of the program, each text equal to a text of `previous`

@@ -20,6 +20,7 @@
 #include "core/control/process_main_loop.h"
 #include "core/editor/log_conversion_answer.h"
 #include "desktop/keep_file_string_grid.h"
+#include "desktop/language_switch.h"
 #include "desktop/last_keep_actions_view.h"
 #include "desktop/logs_panel.h"
 #include "desktop/schedule_panel.h"
@@ -40,6 +41,7 @@ constexpr const char* kViewTitles[TForm1::kViewCount] = {"Job List", "Logs", "Se
 TForm1::TForm1(TFormContext context, QWidget* parent)
     : QMainWindow(parent), Context(std::move(context)), Loop(GetMainLoop()) {
   if (!Context.dialogs) OwnDialogs = std::make_unique<MessageBoxDialogs>(this);
+  LanguageSwitch::Instance().NameStandardButtons();
   setObjectName("Form1");
   StartUp();
 }
