@@ -1,12 +1,12 @@
 #include "desktop/email_edit_form.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desktop/dialog_button_row.h"
 #include "desktop/ui_text.h"
 
 namespace bramble {
@@ -22,10 +22,7 @@ TEmailEditForm::TEmailEditForm(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout;
   form->addRow(new QLabel(UiText("Email address for test")));
   form->addRow(UiText("Email"), email_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
+  auto* buttons = DialogButtonRow({ok_, cancel_});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(buttons);

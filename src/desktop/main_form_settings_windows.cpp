@@ -64,25 +64,14 @@ void TForm1::ApplyNotifySettings() {
   bramble::Settings runtime = *RuntimeSettings();
   runtime.NotifyBySound = FSettings.NotifyBySound;
   runtime.NotifyByEmail = FSettings.NotifyByEmail;
-  runtime.SMTPServer = FSettings.SMTPServer;
-  runtime.SMTPPort = FSettings.SMTPPort;
-  runtime.SMTPNeedAuthentication = FSettings.SMTPNeedAuthentication;
-  runtime.SMTPLogin = FSettings.SMTPLogin;
-  runtime.SMTPPassword = FSettings.SMTPPassword;
-  runtime.SMTPFromAddress = FSettings.SMTPFromAddress;
+  StoreSmtpServerValues(SmtpServerValuesOf(FSettings), runtime);
   InstallRuntimeSettings(runtime);
 }
 
 void TForm1::EditSmtpSettings() {
   TSMTPSettingsForm window(SmtpServerValuesOf(FSettings), *Loop, &Dialogs(), this);
   if (window.exec() != QDialog::Accepted) return;
-  const SmtpServerValues values = window.Values();
-  FSettings.SMTPServer = values.Host;
-  FSettings.SMTPPort = values.Port;
-  FSettings.SMTPNeedAuthentication = values.NeedAuthentication;
-  FSettings.SMTPLogin = values.Login;
-  FSettings.SMTPPassword = values.Password;
-  FSettings.SMTPFromAddress = values.FromAddress;
+  StoreSmtpServerValues(window.Values(), FSettings);
   ApplyNotifySettings();
 }
 

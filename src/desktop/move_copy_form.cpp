@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/logview/move_copy_folders.h"
+#include "desktop/dialog_button_row.h"
 #include "desktop/settings_folder_edit.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
@@ -46,10 +46,7 @@ TMoveCopyForm::TMoveCopyForm(bool move, const std::string& file,
   form->addRow(UiText("Work folder"), work_folder_);
   form->addRow(UiText("Destination folder"), destination_);
   form->addRow(QString(), keep_structure_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
+  auto* buttons = DialogButtonRow({ok_, cancel});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(buttons);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/naming/find_archivators.h"
+#include "desktop/dialog_button_row.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
 
@@ -68,12 +69,7 @@ TNewArchivatorForm::TNewArchivatorForm(const std::vector<TArchivatorItem>& items
   form->addRow(UiText("Name"), name_);
   form->addRow(UiText("Add file to archive"), add_command_);
   form->addRow(UiText("Extract files to directory"), extract_command_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(delete_);
-  buttons->addWidget(find_);
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
+  auto* buttons = DialogButtonRow({ok_, cancel_}, {delete_, find_});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(buttons);

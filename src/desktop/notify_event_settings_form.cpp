@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 
 #include "core/editor/contact_window_rules.h"
 #include "core/notify/email_contact_list.h"
+#include "desktop/dialog_button_row.h"
 #include "desktop/select_contact_form.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
@@ -71,10 +71,7 @@ TNotifyEventSettingsForm::TNotifyEventSettingsForm(const QString& caption,
   ok_ = new QPushButton(UiText("OK"));
   ok_->setDefault(true);
   cancel_ = new QPushButton(UiText("Cancel"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
+  auto* buttons = DialogButtonRow({ok_, cancel_});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   layout->addLayout(buttons);

@@ -14,6 +14,7 @@
 #include "core/notify/email_contact_list.h"
 #include "core/notify/event_list.h"
 #include "core/notify/notify_event.h"
+#include "desktop/dialog_button_row.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
 #include "desktop/user_email_edit_form.h"
@@ -63,18 +64,11 @@ TSelectContactForm::TSelectContactForm(TBSWEmailContactList& contacts, TBSWEvent
   ok_->setDefault(true);
   cancel_ = new QPushButton(UiText("Cancel"));
 
-  auto* book_buttons = new QHBoxLayout;
-  book_buttons->addWidget(add_);
-  book_buttons->addWidget(edit_);
-  book_buttons->addWidget(delete_);
-  book_buttons->addStretch(1);
+  auto* book_buttons = DialogButtonRow({}, {add_, edit_, delete_});
   auto* selected_row = new QHBoxLayout;
   selected_row->addWidget(selected_title_);
   selected_row->addWidget(selected_, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
+  auto* buttons = DialogButtonRow({ok_, cancel_});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(book_buttons);
   layout->addWidget(table_, 1);

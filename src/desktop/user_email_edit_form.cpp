@@ -1,11 +1,11 @@
 #include "desktop/user_email_edit_form.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "desktop/dialog_button_row.h"
 #include "desktop/ui_text.h"
 #include "desktop/user_dialogs.h"
 
@@ -31,10 +31,7 @@ TUserEmailEditForm::TUserEmailEditForm(const QString& caption, const ContactText
   form->addRow(UiText("Name"), name_);
   form->addRow(UiText("Emails"), emails_);
   form->addRow(UiText("Description"), description_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
+  auto* buttons = DialogButtonRow({ok_, cancel_});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addLayout(buttons);

@@ -43,6 +43,15 @@ SmtpServerValues SmtpServerValuesOf(const Settings& settings) {
           settings.SMTPLogin,  settings.SMTPPassword, settings.SMTPFromAddress};
 }
 
+void StoreSmtpServerValues(const SmtpServerValues& values, Settings& settings) {
+  settings.SMTPServer = values.Host;
+  settings.SMTPPort = values.Port;
+  settings.SMTPNeedAuthentication = values.NeedAuthentication;
+  settings.SMTPLogin = values.Login;
+  settings.SMTPPassword = values.Password;
+  settings.SMTPFromAddress = values.FromAddress;
+}
+
 struct SmtpClient::Session {
   SmtpServerValues server;
   CancelCheck cancelled;

@@ -25,6 +25,8 @@ struct SmtpServerValues {
 
 // The server values of the process-wide settings.
 SmtpServerValues SmtpServerValuesOf(const Settings& settings);
+// Puts `values` into the settings' server values.
+void StoreSmtpServerValues(const SmtpServerValues& values, Settings& settings);
 
 // Sets up the transfer library (once; later calls do nothing). A session does it itself; a
 // component that must have it ready before it registers exit handlers calls it first.
