@@ -30,6 +30,8 @@ const std::unordered_map<std::string_view, int>& WindowWordings() {
       {"&Action Editor", 37},
       {"Last Keep &Actions", 38},
       {"Job List", 42},
+      {"Kept List", 49},
+      {"Last Keep Action", 50},
       {"Statistics", 43},
       {"Show Last Keep Actions:", 57},
       {"Use internal ZIP archivator", 79},
