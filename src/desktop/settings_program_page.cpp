@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/naming/archivator_list.h"
+#include "desktop/language_switch.h"
 #include "desktop/ui_text.h"
 
 namespace bramble {
@@ -49,6 +50,20 @@ QWidget* SettingsProgramPage::BuildScanGroup() {
   return group;
 }
 
+// What the internal archiver cannot do, as the hint of its choice.
+void SettingsProgramPage::SetArchiverNote() {
+  internal_->setToolTip(
+      UiLines("Don't use internal archiver if you have installed external archivers. |The internal "
+              "archiver does not support Unicode for filenames, |but this defect is not critical, "
+              "because filename can be restored |from the packed filename. For example,") +
+      "\nfile1.txt > file1.txt.zip > file1.txt\n\n" +
+      UiLines("Another restriction of internal archiver is you cannot ZIP files |with size bigger "
+              "2Gb.") +
+      "\n\n" +
+      UiLines("The best for using is an external 7-Zip archiver. |This archiver is Free, supports "
+              "Unicode, works very fast and |has a smallest size of archives."));
+}
+
 QWidget* SettingsProgramPage::BuildArchivatorGroup() {
   auto* group = new QGroupBox(UiText("Archivator settings"), this);
   auto* layout = new QGridLayout(group);
@@ -68,6 +83,9 @@ QWidget* SettingsProgramPage::BuildArchivatorGroup() {
   layout->addWidget(extensions_, 3, 0, 1, 2);
   layout->addWidget(extensions_button_, 3, 2, Qt::AlignTop);
   internal_->setChecked(true);
+  SetArchiverNote();
+  // The note is put together from three texts: it is put together again in a new language.
+  connect(&LanguageSwitch::Instance(), &LanguageSwitch::Changed, this, &SettingsProgramPage::SetArchiverNote);
 
   connect(external_, &QRadioButton::toggled, this, &SettingsProgramPage::ExternalChosen);
   connect(dont_zip_, &QCheckBox::toggled, this, &SettingsProgramPage::UpdateEnabled);

@@ -56,6 +56,7 @@ class SettingsProgramPage : public QWidget {
   void ExtentionsClicked();
 
  private:
+  void SetArchiverNote();
   QWidget* BuildScanGroup();
   QWidget* BuildArchivatorGroup();
   QWidget* BuildExplorerGroup();

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
@@ -16,6 +17,8 @@
 #include "desktop/job_properties_dialog.h"
 #include "desktop/language_switch.h"
 #include "desktop/new_version_logs_query_form.h"
+#include "desktop/settings_panel.h"
+#include "desktop/settings_program_page.h"
 #include "main_form_fixture.h"
 
 namespace bramble::testing {
@@ -171,6 +174,10 @@ TEST_F(LanguageSwitchTest, EveryWindowFollowsTheLanguageFitsTheLongerTextsAndCom
     return t.lines ? text.replace('|', '\n') : text;
   });
   EXPECT_TRUE(not_translated.isEmpty()) << not_translated.join("\n").toStdString();
+  // A hint put together from three texts is put together again, each "|" a line break.
+  const QString archiver_note = window.Settings()->ProgramPage()->InternalArchivator()->toolTip();
+  EXPECT_TRUE(archiver_note.contains(QString::fromStdU16String(Doubled(736)).replace('|', '\n')))
+      << archiver_note.toStdString();
 
   QStringList clipped = Clipped(&window);
   clipped << Clipped(window.JobDialog()) << Clipped(&question);
