@@ -76,6 +76,7 @@ void TForm1::StartUp() {
   connect(SettingsPanel1, &SettingsPanel::ConvertOldLogsClicked, this, [this] { AskAboutOldLogs(); });
   connect(SettingsPanel1, &SettingsPanel::ArchivatorsClicked, this, [this] { EditArchivators(); });
   connect(SettingsPanel1, &SettingsPanel::ExtentionsClicked, this, [this] { EditDontZipExtensions(); });
+  CreateErrorCatcher();
 
   KeepFiles1->SetIniFile(FSettings.KeepData);
   RestoreSettings();
