@@ -56,10 +56,12 @@ void TForm1::OpenErrorPreview() {
 }
 
 void TForm1::SendErrorReport() {
-  // What the page shows now counts, stored or not.
+  // What the page shows now counts, stored or not; the start date stays the one of the start.
   bramble::Settings shown = FSettings;
   SettingsPanel1->Store(shown);
+  const SystemTime start = ErrorCatcher1->StartDateToCollectError;
   ErrorCatcher1->ApplySettings(shown);
+  ErrorCatcher1->StartDateToCollectError = start;
   if (!ErrorCatcher1->SendReport()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SettingsPanel1->ErrorsPage()->SendButton()->setEnabled(false);
