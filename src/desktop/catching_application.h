@@ -14,7 +14,8 @@ class CatchingApplication : public QApplication {
 
  public:
   // Given the exception's class name and message.
-  using ExceptionHandler = std::function<void(const std::string& class_name, const std::string& message)>;
+  using ExceptionHandler =
+      std::function<void(const std::string& class_name, const std::string& message)>;
 
   CatchingApplication(int& argc, char** argv);
 

@@ -24,7 +24,9 @@ constexpr int kJpegQuality = 100;
 TErrorCatcher* g_handling = nullptr;
 
 // The design's built-in start date: every error counts until the settings say otherwise.
-SystemTime DefaultStartDate() { return FromLocal({2000, 1, 1, 0, 0, 0, 0, 6}); }
+SystemTime DefaultStartDate() {
+  return FromLocal({2000, 1, 1, 0, 0, 0, 0, 6});
+}
 
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && !folder.ends_with('/')) folder += '/';
@@ -146,19 +148,23 @@ bool TErrorCatcher::SendReport() {
     TErrorReportEvents events;
     QString error;
     events.OnMessage = [this](const std::string& text) {
-      QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(text)] { emit Message(text); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, text = QString::fromStdString(text)] { emit Message(text); },
+          Qt::QueuedConnection);
     };
     events.OnSendingEmail = [this](long long work, long long total) {
-      QMetaObject::invokeMethod(this, [this, work, total] { emit SendingEmail(work, total); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, work, total] { emit SendingEmail(work, total); }, Qt::QueuedConnection);
     };
     events.OnError = [&error](const std::string& text) { error = QString::fromStdString(text); };
     const bool sent = SendErrorReport(account, job, events);
-    QMetaObject::invokeMethod(this, [this, sent, error] {
-      JoinSender();
-      emit ReportFinished(sent, error);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, sent, error] {
+          JoinSender();
+          emit ReportFinished(sent, error);
+        },
+        Qt::QueuedConnection);
     FSenderDone = true;
   });
   return true;

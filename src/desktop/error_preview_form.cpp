@@ -25,10 +25,20 @@
 namespace bramble {
 namespace {
 
-constexpr const char* kMessageColumns[] = {
-    "",         "Type",     "Data",     "Time",          "Source",
-    "Description", "Computer", "User",  "Category",      "Code(ID)",
-    "Total Memory", "Free Memory", "Process Memory", "Peak Process Memory"};
+constexpr const char* kMessageColumns[] = {"",
+                                           "Type",
+                                           "Data",
+                                           "Time",
+                                           "Source",
+                                           "Description",
+                                           "Computer",
+                                           "User",
+                                           "Category",
+                                           "Code(ID)",
+                                           "Total Memory",
+                                           "Free Memory",
+                                           "Process Memory",
+                                           "Peak Process Memory"};
 constexpr QSize kThumbnailSize(320, 240);
 
 QIcon MarkIcon(bool fresh) {
@@ -90,8 +100,10 @@ TErrorPreviewForm::TErrorPreviewForm(const TErrorCatcher& catcher, QWidget* pare
   auto* message_layout = new QVBoxLayout(message_page);
   messages_ = NewTable("MessagesGrid", message_page);
   message_layout->addWidget(messages_, 1);
-  message_layout->addWidget(LegendRow(true, "New message, did not sent to the support team", message_page));
-  message_layout->addWidget(LegendRow(false,
+  message_layout->addWidget(
+      LegendRow(true, "New message, did not sent to the support team", message_page));
+  message_layout->addWidget(LegendRow(
+      false,
       "It is not critical information or this message already sent to the support team by email",
       message_page));
   pages_->addTab(message_page, UiText("Messages"));
@@ -142,9 +154,12 @@ TErrorPreviewForm::TErrorPreviewForm(const TErrorCatcher& catcher, QWidget* pare
   connect(send_, &QPushButton::clicked, this, &QDialog::accept);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(delete_, &QPushButton::clicked, this, [this] { DeleteScreenshot(); });
-  connect(messages_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenProperties(row); });
-  connect(screenshots_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { ToggleFullSize(); });
-  connect(messages_, &QTableWidget::currentCellChanged, this, [this](int row) { SelectError(row); });
+  connect(messages_, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { OpenProperties(row); });
+  connect(screenshots_, &QTableWidget::cellDoubleClicked, this,
+          [this](int, int) { ToggleFullSize(); });
+  connect(messages_, &QTableWidget::currentCellChanged, this,
+          [this](int row) { SelectError(row); });
   connect(screenshots_, &QTableWidget::currentCellChanged, this, [this] { ShowThumbnail(); });
 
   FillScreenshots();
@@ -163,7 +178,8 @@ void TErrorPreviewForm::FillMessages() {
     auto* mark = new QTableWidgetItem(MarkIcon(row[0].starts_with(kNewErrorMark)), QString());
     messages_->setItem(r, 0, mark);
     for (std::size_t c = 1; c < row.size(); ++c) {
-      messages_->setItem(r, static_cast<int>(c), new QTableWidgetItem(QString::fromStdString(row[c])));
+      messages_->setItem(r, static_cast<int>(c),
+                         new QTableWidgetItem(QString::fromStdString(row[c])));
     }
   }
   messages_->resizeColumnsToContents();
@@ -210,7 +226,9 @@ void TErrorPreviewForm::ShowThumbnail() {
   full_picture_->adjustSize();
 }
 
-bool TErrorPreviewForm::FullSize() const { return stack_->currentWidget() == full_area_; }
+bool TErrorPreviewForm::FullSize() const {
+  return stack_->currentWidget() == full_area_;
+}
 
 void TErrorPreviewForm::ToggleFullSize() {
   if (!FullSize() && SelectedScreenshotPath().isEmpty()) return;
@@ -232,7 +250,8 @@ TEventPropertiesForm* TErrorPreviewForm::OpenProperties(int row, bool modal) {
   auto* form = new TEventPropertiesForm(rows_, row, this);
   form->setAttribute(Qt::WA_DeleteOnClose);
   // Stepping in the detail window moves the list along.
-  connect(form, &TEventPropertiesForm::RowShown, this, [this](int shown) { messages_->setCurrentCell(shown, 1); });
+  connect(form, &TEventPropertiesForm::RowShown, this,
+          [this](int shown) { messages_->setCurrentCell(shown, 1); });
   if (!modal) {
     form->show();
     return form;

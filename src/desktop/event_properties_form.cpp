@@ -22,9 +22,9 @@ struct Field {
   const char* name;
   const char* caption;
 };
-constexpr Field kFields[] = {{"Date", "Date:"},       {"Time", "Time:"},   {"Type", "Type:"},
-                             {"Source", "Source:"},   {"Category", "Category:"},
-                             {"Code", "Code(ID):"},   {"User", "User:"},   {"Computer", "Computer:"}};
+constexpr Field kFields[] = {
+    {"Date", "Date:"},         {"Time", "Time:"},     {"Type", "Type:"}, {"Source", "Source:"},
+    {"Category", "Category:"}, {"Code", "Code(ID):"}, {"User", "User:"}, {"Computer", "Computer:"}};
 
 }  // namespace
 
@@ -84,10 +84,11 @@ void TEventPropertiesForm::ShowRow(int row) {
   if (rows_.empty()) return;
   current_ = std::clamp(row, 0, static_cast<int>(rows_.size()) - 1);
   const TEventProperties p = EventPropertiesOf(rows_[static_cast<std::size_t>(current_)]);
-  const std::string* values[] = {&p.Date, &p.Time, &p.Type, &p.Source,
+  const std::string* values[] = {&p.Date,     &p.Time, &p.Type, &p.Source,
                                  &p.Category, &p.Code, &p.User, &p.Computer};
   std::size_t i = 0;
-  for (const Field& field : kFields) Value(field.name)->setText(QString::fromStdString(*values[i++]));
+  for (const Field& field : kFields)
+    Value(field.name)->setText(QString::fromStdString(*values[i++]));
   description_->setPlainText(QString::fromStdString(p.Description));
   previous_->setEnabled(current_ > 0);
   next_->setEnabled(current_ + 1 < static_cast<int>(rows_.size()));

@@ -46,7 +46,8 @@ std::vector<std::string> LogLines(const TempDir& dir) {
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
-  for (const QString& field : QString::fromStdString(line).split('\t')) fields.push_back(field.toStdString());
+  for (const QString& field : QString::fromStdString(line).split('\t'))
+    fields.push_back(field.toStdString());
   return fields;
 }
 
@@ -60,7 +61,8 @@ class ErrorCatcherTest : public ::testing::Test {
   // The screenshots in the log folder.
   QStringList Screenshots() const {
     QStringList names;
-    for (const TScreenshotFile& file : catcher.Screenshots()) names << QString::fromStdString(file.Name);
+    for (const TScreenshotFile& file : catcher.Screenshots())
+      names << QString::fromStdString(file.Name);
     return names;
   }
 
@@ -121,7 +123,8 @@ TEST_F(ErrorCatcherTest, NoActiveWindowGivesAnEmptyWindowField) {
   EXPECT_EQ(Fields(lines[0])[5], "no window");
   // A screenshot, if the screen gave one, carries nothing between "_error_" and the moment.
   for (const QString& name : Screenshots()) {
-    EXPECT_TRUE(name.startsWith(QString::fromStdString(catcher.ProgramName()) + "_error__")) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(QString::fromStdString(catcher.ProgramName()) + "_error__"))
+        << name.toStdString();
   }
 }
 

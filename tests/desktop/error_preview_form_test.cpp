@@ -60,7 +60,8 @@ class ErrorPreviewFormTest : public ::testing::Test {
   void SaveShot(const LocalDateTime& moment, const std::string& window, Qt::GlobalColor color) {
     QImage picture(640, 480, QImage::Format_RGB32);
     picture.fill(color);
-    const std::string stem = ScreenshotStem(catcher.LogFolder(), catcher.ProgramName(), window, moment);
+    const std::string stem =
+        ScreenshotStem(catcher.LogFolder(), catcher.ProgramName(), window, moment);
     ASSERT_TRUE(picture.save(QString::fromStdString(stem + ".jpg"), "jpg", 100));
   }
 
@@ -90,7 +91,8 @@ TEST_F(ErrorPreviewFormTest, ListsTheErrorsAndFindsTheirScreenshots) {
   // name order).
   const std::vector<std::pair<int, QString>> cases = {
       {0, QString::fromStdString(catcher.ProgramName()) + "_error_TForm1_01032024_091500.jpg"},
-      {1, QString::fromStdString(catcher.ProgramName()) + "_error_FormAttributes_02032024_184005.jpg"},
+      {1,
+       QString::fromStdString(catcher.ProgramName()) + "_error_FormAttributes_02032024_184005.jpg"},
       {2, QString::fromStdString(catcher.ProgramName()) + "_error_TForm1_01032024_091500.jpg"},
       {0, QString::fromStdString(catcher.ProgramName()) + "_error_TForm1_01032024_091500.jpg"},
   };

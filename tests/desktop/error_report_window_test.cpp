@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
-#include <filesystem>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
+#include <filesystem>
 
 #include "core/errors/error_log.h"
 #include "desktop/error_catcher.h"
@@ -24,10 +24,11 @@ class ErrorReportWindowTest : public MainFormFixture {
   void WriteReportSettings(int port) {
     errors = dir / "errors";
     std::filesystem::create_directories(errors);
-    WriteSettings({"ErrorLogPath=" + errors + "/", "ErrorStartDateToCollectErrors=01.01.2000 00:00:00",
-                   "ErrorReportSmtpHost=127.0.0.1", "ErrorReportSmtpPort=" + std::to_string(port),
-                   "ErrorReportSmtpNeedAuthentication=0", "ErrorReportRecipients=support@example.invalid",
-                   "ErrorReportFrom=bramble@example.invalid", "ShowErrorSettingsTab=1"});
+    WriteSettings(
+        {"ErrorLogPath=" + errors + "/", "ErrorStartDateToCollectErrors=01.01.2000 00:00:00",
+         "ErrorReportSmtpHost=127.0.0.1", "ErrorReportSmtpPort=" + std::to_string(port),
+         "ErrorReportSmtpNeedAuthentication=0", "ErrorReportRecipients=support@example.invalid",
+         "ErrorReportFrom=bramble@example.invalid", "ShowErrorSettingsTab=1"});
   }
 
   // One new error of now in the log.
@@ -42,15 +43,14 @@ class ErrorReportWindowTest : public MainFormFixture {
 
   void WriteScreenshots(const std::string& program, int count) const {
     for (int i = 0; i < count; ++i) {
-      dir.WriteFile("errors/" + program + "_error_Form1_0102201" + std::to_string(i) + "_100000.jpg",
-                    std::string(100 * 1024, 'x'));
+      dir.WriteFile(
+          "errors/" + program + "_error_Form1_0102201" + std::to_string(i) + "_100000.jpg",
+          std::string(100 * 1024, 'x'));
     }
   }
 
   bool Finished(TForm1& window) {
-    return WaitFor([&] {
-      return !window.ErrorCatcher()->Sending() && !dialogs.told.isEmpty();
-    });
+    return WaitFor([&] { return !window.ErrorCatcher()->Sending() && !dialogs.told.isEmpty(); });
   }
 
   std::string errors;
@@ -111,7 +111,8 @@ TEST_F(ErrorReportWindowTest, WithoutAnAccountNothingLeavesTheMachine) {
   window.SendErrorReport();
   ASSERT_TRUE(Finished(window));
   ASSERT_EQ(dialogs.told.size(), 1);
-  EXPECT_TRUE(dialogs.told[0].startsWith("Error: no SMTP server given")) << dialogs.told[0].toStdString();
+  EXPECT_TRUE(dialogs.told[0].startsWith("Error: no SMTP server given"))
+      << dialogs.told[0].toStdString();
 }
 
 }  // namespace

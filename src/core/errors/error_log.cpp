@@ -90,15 +90,15 @@ std::optional<SystemTime> ParseErrorLogMoment(std::string_view date, std::string
   const std::string text = std::string(date) + " " + std::string(time);
   // The fields were written with the locale's forms; reading them back takes the same forms.
   if (!ParseWhole(text, "%x %X", tm)) return std::nullopt;
-  return FromLocal({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                    tm.tm_sec, 0, 0});
+  return FromLocal(
+      {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0, 0});
 }
 
 std::optional<SystemTime> ParseStartDateText(std::string_view text) {
   std::tm tm{};
   if (!ParseWhole(std::string(text), "%d.%m.%Y %H:%M:%S", tm)) return std::nullopt;
-  return FromLocal({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                    tm.tm_sec, 0, 0});
+  return FromLocal(
+      {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0, 0});
 }
 
 TErrorLogListing ReadErrorLog(const std::string& log_path, SystemTime start) {

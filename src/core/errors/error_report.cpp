@@ -103,8 +103,8 @@ class ReportSender {
     for (std::vector<std::size_t> batch = NextScreenshotBatch(files, 0); !batch.empty();
          batch = NextScreenshotBatch(files, batch.back() + 1), ++number) {
       const std::string suffix = " #" + std::to_string(number);
-      MailMessage message = Message(job_.Subject + " - Screenshots" + suffix,
-                                    "See attached Screenshot(s).");
+      MailMessage message =
+          Message(job_.Subject + " - Screenshots" + suffix, "See attached Screenshot(s).");
       for (const std::size_t i : batch) {
         const std::string path = job_.LogFolder + files[i].Name;
         std::string content;

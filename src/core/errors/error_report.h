@@ -35,7 +35,7 @@ struct TErrorReportJob {
 struct TErrorReportEvents {
   std::function<void(const std::string&)> OnMessage;  // status texts, in the order of the steps
   std::function<void(long long work, long long total)> OnSendingEmail;  // bytes of this mail
-  std::function<void(const std::string&)> OnError;  // what the error box shows
+  std::function<void(const std::string&)> OnError;                      // what the error box shows
 };
 
 // Sends the report on the calling thread (it waits on the network). True when every mail went

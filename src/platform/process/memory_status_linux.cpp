@@ -30,7 +30,9 @@ std::optional<std::uint64_t> ProcKilobyteValue(std::string_view text, std::strin
     if (digits == std::string_view::npos) return std::nullopt;
     std::uint64_t kilobytes = 0;
     const char* first = line.data() + digits;
-    if (std::from_chars(first, line.data() + line.size(), kilobytes).ec != std::errc() || kilobytes > UINT64_MAX / 1024) return std::nullopt;
+    if (std::from_chars(first, line.data() + line.size(), kilobytes).ec != std::errc() ||
+        kilobytes > UINT64_MAX / 1024)
+      return std::nullopt;
     return kilobytes * 1024;
   }
   return std::nullopt;

@@ -33,7 +33,7 @@ TEST(ScreenshotRowForError, FindsTheStemOfTheErrorElseTheLastRow) {
   const std::vector<Case> cases = {
       {Row(moment, "Form1"), 0},
       {Row(moment, ""), 2},
-      {Row(moment, "Form9"), 3},                          // none of its own
+      {Row(moment, "Form9"), 3},                         // none of its own
       {Row({2013, 2, 5, 15, 52, 2, 0, 2}, "Form1"), 3},  // a second later
   };
   for (const Case& c : cases) {

@@ -65,17 +65,21 @@ TEST(ComposeErrorLogLine, HasFourteenFieldsOnOneLine) {
   EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
   // The TAB inside the message shifts the fields: it is the message's own, as the catcher got it.
   entry.Message = "line one\r\nline two\n";
-  EXPECT_EQ(Fields(ComposeErrorLogLine(entry)),
-            (std::vector<std::string>{"-", "std::out_of_range", LocaleShortDateText(kMoment),
-                                      LocaleLongTimeText(kMoment), "Form1", "line oneline two",
-                                      "host1", "n/a", "", "", "2,048 KB", "1,024 KB", "4 KB",
-                                      "n/a"}));
+  EXPECT_EQ(
+      Fields(ComposeErrorLogLine(entry)),
+      (std::vector<std::string>{"-", "std::out_of_range", LocaleShortDateText(kMoment),
+                                LocaleLongTimeText(kMoment), "Form1", "line oneline two", "host1",
+                                "n/a", "", "", "2,048 KB", "1,024 KB", "4 KB", "n/a"}));
 }
 
 TEST(ParseStartDateText, ReadsTheStoredFormOnly) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"05.02.2013 15:52:01", true}, {"01.01.2000 00:00:00", true}, {"", false},
-      {"05.02.2013", false},         {"2013-02-05 15:52:01", false}, {"05.02.2013 15:52:01x", false},
+      {"05.02.2013 15:52:01", true},
+      {"01.01.2000 00:00:00", true},
+      {"", false},
+      {"05.02.2013", false},
+      {"2013-02-05 15:52:01", false},
+      {"05.02.2013 15:52:01x", false},
   };
   for (const auto& [text, readable] : cases) {
     EXPECT_EQ(ParseStartDateText(text).has_value(), readable) << text;
@@ -126,12 +130,13 @@ TEST(ErrorLog, MarkingAsSentMarksEveryLine) {
   TempDir dir;
   const LocalDateTime moment{2020, 6, 1, 12, 0, 0, 0, 1};
   const std::string log =
-      dir.WriteFile("except.log", Line('-', moment, "a") + "\n" + Line('+', moment, "b") +
-                                      "x\r\n" + Line('-', moment, "c"));
+      dir.WriteFile("except.log", Line('-', moment, "a") + "\n" + Line('+', moment, "b") + "x\r\n" +
+                                      Line('-', moment, "c"));
   ASSERT_TRUE(MarkErrorLogSent(log));
   const std::string marked = dir.ReadFile("except.log");
   EXPECT_EQ(marked, "+" + Line('-', moment, "a").substr(1) + "+" +
-                        Line('+', moment, "b").substr(1) + "+\n+" + Line('-', moment, "c").substr(1));
+                        Line('+', moment, "b").substr(1) + "+\n+" +
+                        Line('-', moment, "c").substr(1));
   const TErrorLogListing listing = ReadErrorLog(log, *ParseStartDateText("01.01.2000 00:00:00"));
   EXPECT_EQ(listing.Rows.size(), 3u);
   EXPECT_FALSE(listing.NewErrorsExist);

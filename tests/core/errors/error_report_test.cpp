@@ -55,7 +55,8 @@ std::vector<Attachment> Attachments(const std::string& raw) {
     Attachment attachment;
     attachment.name = raw.substr(name_start, raw.find('"', name_start) - name_start);
     const std::size_t content_start = raw.find("\r\n\r\n", at) + 4;
-    attachment.content = Base64Decode(raw.substr(content_start, raw.find("--", content_start) - content_start));
+    attachment.content =
+        Base64Decode(raw.substr(content_start, raw.find("--", content_start) - content_start));
     found.push_back(attachment);
   }
   return found;
@@ -135,8 +136,10 @@ TEST_F(ErrorReportTest, SevenScreenshotsGoInTwoMailsAndTheLogEndsMarked) {
 
   EXPECT_EQ(mails[0].subject, kSubject);
   EXPECT_EQ(mails[0].recipients, std::vector<std::string>{kRecipient});
-  EXPECT_EQ(mails[0].body, "See attached file(s).");  // the line end before a boundary is the boundary's
-  EXPECT_NE(mails[0].raw.find("X-Mailer: Thunderbird 1.5.0.10 (Windows/20070221)"), std::string::npos);
+  EXPECT_EQ(mails[0].body,
+            "See attached file(s).");  // the line end before a boundary is the boundary's
+  EXPECT_NE(mails[0].raw.find("X-Mailer: Thunderbird 1.5.0.10 (Windows/20070221)"),
+            std::string::npos);
   const std::vector<Attachment> log = Attachments(mails[0].raw);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].name, "except.log.zip");
@@ -200,7 +203,8 @@ TEST_F(ErrorReportTest, AMailFailureLeavesTheLogUnmarkedAndTheScreenshotsKept) {
   };
   const std::vector<Case> cases = {
       {"no server", "", "Error: "},
-      {"the second screenshot mail refused", "Screenshots #1", "Message has not been sent.\nError: "},
+      {"the second screenshot mail refused", "Screenshots #1",
+       "Message has not been sent.\nError: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

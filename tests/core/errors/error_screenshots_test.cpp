@@ -23,7 +23,8 @@ TEST(ScreenshotStem, IsFolderProgramWindowAndMoment) {
 
 std::vector<TScreenshotFile> Files(const std::vector<std::uint64_t>& sizes) {
   std::vector<TScreenshotFile> files;
-  for (const std::uint64_t size : sizes) files.push_back({"f" + std::to_string(files.size()), size});
+  for (const std::uint64_t size : sizes)
+    files.push_back({"f" + std::to_string(files.size()), size});
   return files;
 }
 
