@@ -1,6 +1,5 @@
 #include "desktop/desktop_program.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QStringList>
 #include <clocale>
@@ -9,6 +8,7 @@
 #include "core/control/process_main_loop.h"
 #include "core/logs/logger.h"
 #include "core/settings/settings_store.h"
+#include "desktop/catching_application.h"
 #include "desktop/main_form.h"
 #include "desktop/qt_main_loop.h"
 #include "desktop/screenshots.h"
@@ -31,7 +31,7 @@ int RunDesktop(int argc, char** argv) {
   const SettingsLocation location = SettingsLocation::FromEnvironment();
   TLogger::SetTracingEnabled(ReadStartLogger(location) == 1);
 
-  QApplication app(argc, argv);
+  CatchingApplication app(argc, argv);
   QApplication::setApplicationName("Bramble Sweeper");
   QApplication::setWindowIcon(QIcon(":/icons/bramble.svg"));
   // The window may live on in the tray while hidden; the program ends when the window has shut down.

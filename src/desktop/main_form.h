@@ -33,6 +33,7 @@ namespace bramble {
 class LastKeepActionsView;
 class ServiceControl;
 class SettingsPanel;
+class TErrorCatcher;
 class TFormAttributes;
 class TKeepFileStringGrid;
 class UserDialogs;
@@ -81,6 +82,14 @@ class TForm1 : public QMainWindow {
   // The tool bar's update icon: shown when a newer version was found.
   QToolButton* UpdateButton() const { return UpdateButton1; }
   bool UpdateButtonShown() const;
+
+  // The error catcher and the status bar's bug icon, shown while new errors exist.
+  TErrorCatcher* ErrorCatcher() const { return ErrorCatcher1; }
+  QToolButton* ErrorBugButton() const { return BugButton; }
+  // "Preview Errors"; with "Send by Email" the report goes.
+  void OpenErrorPreview();
+  // Sends the error report off the main thread; progress and texts show in the status bar.
+  void SendErrorReport();
 
  signals:
   // Shut-down has run: the jobs are stopped and handed on, the program may end.
@@ -171,6 +180,11 @@ class TForm1 : public QMainWindow {
   void ShutDown();
   void UpdateServiceActions(bool running);
 
+  // main_form_errors.cpp: the error catcher, its bug icon and the report.
+  void CreateErrorCatcher();
+  void UpdateBugIcon();
+  void ErrorReportFinished(bool sent, const QString& error);
+
   // main_form_settings_windows.cpp: the windows the settings view opens.
   void EditArchivators();
   void EditDontZipExtensions();
@@ -221,6 +235,8 @@ class TForm1 : public QMainWindow {
   QToolButton* UpdateButton1 = nullptr;
   QAction* UpdateAction = nullptr;
   QProgressBar* Progress = nullptr;
+  TErrorCatcher* ErrorCatcher1 = nullptr;
+  QToolButton* BugButton = nullptr;
   QSystemTrayIcon* Tray = nullptr;
   QMenu* ListMenu = nullptr;
   QMenu* ViewMenu = nullptr;

@@ -88,6 +88,7 @@ void TForm1::StartUp() {
   for (QCheckBox* box : {messages->NotifyBySound(), messages->NotifyByEmail()}) {
     connect(box, &QCheckBox::toggled, this, [this] { ApplyNotifySettings(); });
   }
+  CreateErrorCatcher();
 
   KeepFiles1->SetIniFile(FSettings.KeepData);
   RestoreSettings();

@@ -5,13 +5,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -21,6 +25,7 @@
 
 #include "core/control/keep_files.h"
 #include "core/control/process_main_loop.h"
+#include "core/errors/error_log.h"
 #include "core/notify/email_contact_list.h"
 #include "core/notify/event_list.h"
 #include "core/stats/statistic_file.h"
@@ -28,6 +33,9 @@
 #include "core/time/date_time.h"
 #include "desktop/biggest_files_page.h"
 #include "desktop/email_edit_form.h"
+#include "desktop/error_catcher.h"
+#include "desktop/error_preview_form.h"
+#include "desktop/event_properties_form.h"
 #include "desktop/file_attributes_form.h"
 #include "desktop/file_format_form.h"
 #include "desktop/job_properties_dialog.h"
@@ -267,6 +275,75 @@ bool SaveStatistics(TForm1& form, const QString& folder) {
   return all;
 }
 
+// A few made-up errors, one of them sent, and a screenshot of one, in the catcher's folder.
+void WriteSampleErrors(const TErrorCatcher& catcher) {
+  struct Sample {
+    LocalDateTime moment;
+    const char* window;
+    const char* message;
+    bool sent;
+  };
+  const Sample samples[] = {
+      {{2024, 3, 1, 9, 15, 0, 0, 5}, "Form1", "List index out of bounds (5)", true},
+      {{2024, 3, 2, 18, 40, 5, 0, 6}, "FormAttributes", "Cannot open file \"/tmp/x\". Permission denied", false},
+      {{2024, 3, 3, 7, 0, 59, 0, 0}, "", "Out of memory", false},
+  };
+  for (const Sample& sample : samples) {
+    TErrorLogEntry entry;
+    entry.ClassName = "std::runtime_error";
+    entry.Moment = sample.moment;
+    entry.WindowName = sample.window;
+    entry.Message = sample.message;
+    entry.Computer = "workstation";
+    entry.User = "anna";
+    entry.TotalMemory = 8ull << 30;
+    entry.FreeMemory = 3ull << 30;
+    entry.WorkingSet = 96ull << 20;
+    entry.PeakWorkingSet = 120ull << 20;
+    std::string line = ComposeErrorLogLine(entry);
+    if (sample.sent) line[0] = kSentErrorMark;
+    AppendErrorLogLine(catcher.LogPath(), line);
+  }
+  QImage picture(800, 600, QImage::Format_RGB32);
+  picture.fill(QColor(230, 236, 244));
+  QPainter painter(&picture);
+  painter.fillRect(0, 0, 800, 28, QColor(60, 90, 140));
+  painter.drawText(QRect(20, 60, 760, 40), Qt::AlignLeft, "Job properties");
+  painter.end();
+  picture.save(QString::fromStdString(ScreenshotStem(catcher.LogFolder(), catcher.ProgramName(),
+                                                      "FormAttributes", samples[1].moment) + ".jpg"),
+               "jpg", 100);
+}
+
+// "Preview Errors" on both pages and "Properties: Event", on made-up errors in a folder of their
+// own; the window's catcher goes back to its folder afterwards.
+bool SaveErrorWindows(TForm1& form, const QString& folder) {
+  TErrorCatcher* catcher = form.ErrorCatcher();
+  QTemporaryDir errors;
+  if (!catcher || !errors.isValid()) return false;
+  const std::string kept_folder = catcher->LogFolder();
+  const SystemTime kept_start = catcher->StartDateToCollectError;
+  catcher->SetLogFolder(errors.path().toStdString());
+  catcher->StartDateToCollectError = FromLocal({2024, 1, 1, 0, 0, 0, 0, 1});
+  WriteSampleErrors(*catcher);
+  bool all = true;
+  {
+    TErrorPreviewForm preview(*catcher, &form);
+    preview.show();
+    preview.Messages()->setCurrentCell(1, 1);
+    all = Save(preview, folder, "error-preview-messages") && all;
+    preview.Pages()->setCurrentIndex(1);
+    all = Save(preview, folder, "error-preview-screenshots") && all;
+    if (TEventPropertiesForm* properties = preview.OpenProperties(1, false)) {
+      all = Save(*properties, folder, "error-event-properties") && all;
+      properties->close();
+    }
+  }
+  catcher->SetLogFolder(kept_folder);
+  catcher->StartDateToCollectError = kept_start;
+  return all;
+}
+
 }  // namespace
 
 bool SaveScreenshots(TForm1& form, const QString& folder) {
@@ -287,6 +364,7 @@ bool SaveScreenshots(TForm1& form, const QString& folder) {
     all = Save(form, folder, QString("settings-%1").arg(p + 1)) && all;
   }
   all = SaveSettingsWindows(form, folder) && all;
+  all = SaveErrorWindows(form, folder) && all;
   form.ShowView(TForm1::kViewJobList);
   return SaveJobDialog(form, folder) && all;
 }

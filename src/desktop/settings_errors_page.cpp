@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -45,11 +46,18 @@ SettingsErrorsPage::SettingsErrorsPage(QWidget* parent) : QWidget(parent) {
       new QCheckBox(UiText("Delete log-file and screenshots of errors after sending email"));
   mail_layout->addWidget(attach_);
   mail_layout->addWidget(delete_after_);
+  send_ = new QPushButton(UiText("Send Occured Errors to Support"));
+  send_->setObjectName("SendErrorsButton");
+  auto* send_row = new QHBoxLayout;
+  send_row->addWidget(send_);
+  send_row->addStretch(1);
+  mail_layout->addLayout(send_row);
   layout->addWidget(mail_group);
   layout->addStretch(1);
 
   connect(folder_, &SettingsFolderEdit::FolderEdited, this, &SettingsErrorsPage::UpdateState);
   connect(screenshots_, &QCheckBox::toggled, this, &SettingsErrorsPage::UpdateState);
+  connect(send_, &QPushButton::clicked, this, &SettingsErrorsPage::SendReportClicked);
   UpdateState();
 }
 

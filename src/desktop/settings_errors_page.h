@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 
 namespace bramble {
@@ -31,6 +32,11 @@ class SettingsErrorsPage : public QWidget {
   QRadioButton* WholeDesktop() const { return desktop_; }
   QCheckBox* AttachScreenshots() const { return attach_; }
   QCheckBox* DeleteAfterSending() const { return delete_after_; }
+  QPushButton* SendButton() const { return send_; }
+
+ signals:
+  // "Send Occured Errors to Support".
+  void SendReportClicked();
 
  private:
   bool FolderExists() const;
@@ -43,6 +49,7 @@ class SettingsErrorsPage : public QWidget {
   QRadioButton* desktop_ = nullptr;
   QCheckBox* attach_ = nullptr;
   QCheckBox* delete_after_ = nullptr;
+  QPushButton* send_ = nullptr;
 };
 
 }  // namespace bramble

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -125,6 +126,66 @@ std::string Base64Lines(std::string_view bytes) {
   return out;
 }
 
+// The body part's own headers and text.
+std::string BodyPart(std::string_view body_text) {
+  const std::string body = WithCrLf(body_text);
+  const bool plain = IsPlainText(body) && !HasLongLine(body);
+  std::string text = "Content-Type: text/plain; charset=UTF-8";
+  text += kCrLf;
+  text += std::string("Content-Transfer-Encoding: ") + (plain ? "7bit" : "base64") + kCrLf;
+  text += kCrLf;
+  text += plain ? body : Base64Lines(body);
+  return text;
+}
+
+std::string ContentTypeOf(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower.ends_with(".zip")) return "application/zip";
+  if (lower.ends_with(".jpg") || lower.ends_with(".jpeg")) return "image/jpeg";
+  if (lower.ends_with(".bmp")) return "image/bmp";
+  if (lower.ends_with(".log") || lower.ends_with(".txt")) return "text/plain";
+  return "application/octet-stream";
+}
+
+// The file name parameter: a quoted ASCII name as it stands, anything else percent-encoded
+// (RFC 2231), so that no byte of the name is read as syntax.
+std::string FileNameParameter(std::string_view name) {
+  const std::string line = OneLine(name);
+  const bool quotable = IsPlainText(line) && line.find_first_of("\"\\") == std::string::npos;
+  if (quotable) return "filename=\"" + line + "\"";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "filename*=UTF-8''";
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || std::string_view("!#$&+-.^_`|~").find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    }
+  }
+  return out;
+}
+
+std::string AttachmentPart(const MailAttachment& attachment) {
+  std::string text = "Content-Type: " + ContentTypeOf(attachment.FileName) + kCrLf;
+  text += std::string("Content-Transfer-Encoding: base64") + kCrLf;
+  text += "Content-Disposition: attachment; " + FileNameParameter(attachment.FileName) + kCrLf;
+  text += kCrLf;
+  text += Base64Lines(attachment.Content);
+  return text;
+}
+
+// A boundary that the body does not hold; the attachments are base64, which has no "_" or "=".
+std::string BoundaryFor(std::string_view body) {
+  std::string boundary = "=_BrambleSweeper_part";
+  while (body.find(boundary) != std::string_view::npos) boundary += "_x";
+  return boundary;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitAddresses(std::string_view addresses) {
@@ -181,18 +242,21 @@ std::optional<std::string> ComposeMail(const MailMessage& message, std::string* 
     if (error) *error = reason;
     return std::nullopt;
   }
-  const std::string body = WithCrLf(message.Body);
-  const bool plain = IsPlainText(body) && !HasLongLine(body);
   std::string text;
   for (const std::string& header :
        {"Date: " + MailDate(message.Date), "From: " + message.From, ToHeader(recipients),
-        SubjectHeader(message.Subject), std::string("X-Mailer: ") + kMailAgent,
-        std::string("MIME-Version: 1.0"), std::string("Content-Type: text/plain; charset=UTF-8"),
-        std::string("Content-Transfer-Encoding: ") + (plain ? "7bit" : "base64")}) {
+        SubjectHeader(message.Subject), "X-Mailer: " + OneLine(message.Agent),
+        std::string("MIME-Version: 1.0")}) {
     text += header + kCrLf;
   }
-  text += kCrLf;
-  text += plain ? body : Base64Lines(body);
+  if (message.Attachments.empty()) return text + BodyPart(message.Body);
+  const std::string boundary = BoundaryFor(message.Body);
+  text += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"" + kCrLf + kCrLf;
+  text += "--" + boundary + kCrLf + BodyPart(message.Body);
+  for (const MailAttachment& attachment : message.Attachments) {
+    text += "--" + boundary + kCrLf + AttachmentPart(attachment);
+  }
+  text += "--" + boundary + "--" + kCrLf;
   return text;
 }
 

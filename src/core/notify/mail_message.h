@@ -13,12 +13,20 @@ namespace bramble {
 
 inline constexpr char kMailAgent[] = "BrambleSweeper Mail Agent";
 
+// A file sent along with a mail: its name as the reader sees it, and its bytes.
+struct MailAttachment {
+  std::string FileName;
+  std::string Content;
+};
+
 struct MailMessage {
   std::string From;
   std::string To;  // addresses separated by commas, as a contact holds them
   std::string Subject;
   std::string Body;
   SystemTime Date;
+  std::vector<MailAttachment> Attachments;
+  std::string Agent{kMailAgent};  // the X-Mailer header
 };
 
 // The pieces of `addresses` between commas with the spaces and tabs around them removed; empty
@@ -33,7 +41,9 @@ bool IsSafeAddress(std::string_view address);
 // body. The subject loses its control characters and is encoded (RFC 2047) when it is not plain
 // ASCII; the body gets CR LF line ends and goes as base64 when it is not plain ASCII or has a line
 // too long for SMTP. Nothing, with the reason, when the sender or a recipient is not a safe
-// address.
+// address. With attachments the mail is multipart/mixed: the body first, then each file in
+// base64 under its name, which loses its control characters and is encoded (RFC 2231) when it is
+// not plain ASCII, so that no name can add a header or end the part.
 std::optional<std::string> ComposeMail(const MailMessage& message, std::string* error = nullptr);
 
 // "Thu, 13 Feb 2025 14:03:09 +0100": the moment in the process's time zone, in English whatever

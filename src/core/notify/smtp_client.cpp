@@ -55,6 +55,7 @@ void StoreSmtpServerValues(const SmtpServerValues& values, Settings& settings) {
 struct SmtpClient::Session {
   SmtpServerValues server;
   CancelCheck cancelled;
+  ProgressReport progress;
   CURL* handle = nullptr;
   CURLU* url = nullptr;
   std::string setup_problem;  // why no session could be set up; empty when it was
@@ -62,8 +63,11 @@ struct SmtpClient::Session {
   std::string upload;  // the mail being sent and how much of it went
   std::size_t uploaded = 0;
 
-  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t done) {
     const auto* session = static_cast<Session*>(self);
+    if (session->progress && !session->upload.empty()) {
+      session->progress(static_cast<long long>(done), static_cast<long long>(total));
+    }
     return session->cancelled && session->cancelled() ? 1 : 0;
   }
 
@@ -168,17 +172,28 @@ bool SmtpClient::Connect(std::string* error) {
 
 bool SmtpClient::Send(const std::string& to, const std::string& subject, const std::string& body,
                       std::string* error) {
+  MailMessage message;
+  message.From = session_->server.FromAddress;
+  message.To = to;
+  message.Subject = subject;
+  message.Body = body;
+  message.Date = GetClock().Now();
+  return SendMail(message, error);
+}
+
+void SmtpClient::SetProgress(ProgressReport progress) { session_->progress = std::move(progress); }
+
+bool SmtpClient::SendMail(const MailMessage& message, std::string* error) {
   Session& s = *session_;
   if (!s.setup_problem.empty()) {
     if (error) *error = s.setup_problem;
     return false;
   }
-  const MailMessage message{s.server.FromAddress, to, subject, body, GetClock().Now()};
   std::optional<std::string> text = ComposeMail(message, error);
   if (!text) return false;
 
   curl_slist* recipients = nullptr;
-  for (const std::string& address : SplitAddresses(to)) {
+  for (const std::string& address : SplitAddresses(message.To)) {
     curl_slist* longer = curl_slist_append(recipients, address.c_str());
     if (!longer) {
       curl_slist_free_all(recipients);
@@ -189,7 +204,7 @@ bool SmtpClient::Send(const std::string& to, const std::string& subject, const s
   }
   s.upload = std::move(*text);
   s.uploaded = 0;
-  curl_easy_setopt(s.handle, CURLOPT_MAIL_FROM, s.server.FromAddress.c_str());
+  curl_easy_setopt(s.handle, CURLOPT_MAIL_FROM, message.From.c_str());
   curl_easy_setopt(s.handle, CURLOPT_MAIL_RCPT, recipients);
   curl_easy_setopt(s.handle, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(s.handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(s.upload.size()));

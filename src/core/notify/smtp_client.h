@@ -36,6 +36,8 @@ class SmtpClient {
  public:
   // Asked while the session waits on the network; true gives up the current step at once.
   using CancelCheck = std::function<bool()>;
+  // Bytes of the current mail sent so far, and its size.
+  using ProgressReport = std::function<void(long long done, long long total)>;
 
   explicit SmtpClient(SmtpServerValues server, CancelCheck cancelled = {});
   // Closes the session (QUIT when the server is still there).
@@ -52,6 +54,11 @@ class SmtpClient {
   // connection lost meanwhile is opened again. False with the error's text.
   bool Send(const std::string& to, const std::string& subject, const std::string& body,
             std::string* error);
+  // Sends `message` as it stands, its From being the envelope's sender too.
+  bool SendMail(const MailMessage& message, std::string* error);
+
+  // Told while a mail goes out; empty: nobody is told.
+  void SetProgress(ProgressReport progress);
 
  private:
   struct Session;

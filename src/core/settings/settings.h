@@ -76,6 +76,15 @@ struct Settings {
   bool ErrorAttachScreenshotsToReportEmail = true;
   // "DD.MM.YYYY HH:MM:SS" local time: one fixed form, so the file means the same in every locale.
   std::string ErrorStartDateToCollectErrors;
+  // The support account error reports go to. Empty until someone sets it: no report leaves the
+  // machine before that.
+  std::string ErrorReportSmtpHost;
+  int ErrorReportSmtpPort = 25;
+  bool ErrorReportSmtpNeedAuthentication = true;
+  std::string ErrorReportSmtpUser;
+  std::string ErrorReportSmtpPassword;
+  std::string ErrorReportRecipients;
+  std::string ErrorReportFrom;
   bool ShowDetailedKeepList = true;
   bool ShowLogsFindPanel = true;
   bool ShowHighlightAllPanel = true;

@@ -61,6 +61,9 @@ std::string TraceText(const Settings& settings, const SettingsValue& value) {
   if (value.name == "SMTPPassword") {
     return settings.SMTPPassword.empty() ? std::string() : std::string(kPasswordMask);
   }
+  if (value.name == "ErrorReportSmtpPassword") {
+    return settings.ErrorReportSmtpPassword.empty() ? std::string() : std::string(kPasswordMask);
+  }
   std::string text = SettingsValueText(settings, value.field);
   if (std::holds_alternative<std::vector<std::string> Settings::*>(value.field) &&
       text.ends_with("\r\n")) {

@@ -27,8 +27,13 @@ TEST(SplitAddresses, TrimsEachPieceAndLeavesOutEmptyOnes) {
 }
 
 MailMessage Message() {
-  return {"sender@example.invalid", "a@example.invalid, b@example.invalid", "Notify", "Text",
-          std::chrono::system_clock::from_time_t(1700000000)};
+  MailMessage message;
+  message.From = "sender@example.invalid";
+  message.To = "a@example.invalid, b@example.invalid";
+  message.Subject = "Notify";
+  message.Body = "Text";
+  message.Date = std::chrono::system_clock::from_time_t(1700000000);
+  return message;
 }
 
 // Everything before the blank line.
@@ -74,6 +79,74 @@ TEST(ComposeMail, BodiesGetCrLfAndGoAsBase64WhenNotPlainAscii) {
                      "RGlzayBDOiDDqXTDqQ0K\r\n"));
   message.Body = std::string(999, 'x');  // longer than an SMTP line may be
   EXPECT_NE(ComposeMail(message)->find("base64"), std::string::npos);
+}
+
+// The parts between the boundaries, each with its own headers.
+std::vector<std::string> Parts(const std::string& mail, const std::string& boundary) {
+  std::vector<std::string> parts;
+  const std::string separator = "--" + boundary;
+  for (std::size_t at = mail.find(separator); at != std::string::npos;) {
+    const std::size_t start = at + separator.size();
+    if (mail.compare(start, 2, "--") == 0) break;
+    at = mail.find(separator, start);
+    parts.push_back(mail.substr(start + 2, at - start - 2));
+  }
+  return parts;
+}
+
+TEST(ComposeMail, AttachmentsGoAsBase64PartsAfterTheBody) {
+  MailMessage message = Message();
+  message.Body = "See attached file(s).";
+  message.Agent = "Agent 1.0";
+  message.Attachments = {{"except.log.zip", std::string("PK\x03\x04\0\xff", 6)},
+                         {"shot.jpg", "abc"}};
+  const std::string mail = *ComposeMail(message);
+  EXPECT_NE(Headers(mail).find("\r\nX-Mailer: Agent 1.0\r\n"), std::string::npos);
+  const std::string type = "Content-Type: multipart/mixed; boundary=\"";
+  const std::size_t at = Headers(mail).find(type);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t start = at + type.size();
+  const std::string boundary = mail.substr(start, mail.find('"', start) - start);
+  EXPECT_TRUE(mail.ends_with("--" + boundary + "--\r\n"));
+
+  const std::vector<std::string> parts = Parts(mail, boundary);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_NE(parts[0].find("text/plain"), std::string::npos);
+  EXPECT_NE(parts[0].find("\r\n\r\nSee attached file(s).\r\n"), std::string::npos);
+  EXPECT_EQ(parts[1], "Content-Type: application/zip\r\nContent-Transfer-Encoding: base64\r\n"
+                      "Content-Disposition: attachment; filename=\"except.log.zip\"\r\n\r\n"
+                      "UEsDBAD/\r\n");
+  EXPECT_EQ(parts[2], "Content-Type: image/jpeg\r\nContent-Transfer-Encoding: base64\r\n"
+                      "Content-Disposition: attachment; filename=\"shot.jpg\"\r\n\r\nYWJj\r\n");
+}
+
+TEST(ComposeMail, NoFileNameOrBodyBreaksOutOfItsPart) {
+  struct Case {
+    const char* name;
+    const char* disposition;
+  };
+  const Case cases[] = {
+      {"a\r\nBcc: victim@example.invalid.jpg",
+       "filename=\"a  Bcc: victim@example.invalid.jpg\"\r\n"},
+      {"say \"hi\".txt", "filename*=UTF-8''say%20%22hi%22.txt\r\n"},
+      {"back\\slash", "filename*=UTF-8''back%5Cslash\r\n"},
+      {"Fehler_\xC3\xA4.jpg", "filename*=UTF-8''Fehler_%C3%A4.jpg\r\n"},
+  };
+  for (const Case& c : cases) {
+    MailMessage message = Message();
+    message.Attachments = {{c.name, "x"}};
+    const std::string mail = *ComposeMail(message);
+    EXPECT_NE(mail.find(std::string("Content-Disposition: attachment; ") + c.disposition),
+              std::string::npos)
+        << c.name;
+    EXPECT_EQ(mail.find("\r\nBcc:"), std::string::npos) << c.name;
+  }
+  // A body holding the boundary would end its part early: another boundary is taken.
+  MailMessage message = Message();
+  message.Body = "--=_BrambleSweeper_part--\n";
+  message.Attachments = {{"a.log", "x"}};
+  const std::string mail = *ComposeMail(message);
+  EXPECT_NE(mail.find("boundary=\"=_BrambleSweeper_part_x\""), std::string::npos);
 }
 
 TEST(MailDate, IsTheRfc5322FormWithTheZoneOffset) {

@@ -57,7 +57,8 @@ class SettingsTraceTest : public SettingsTest {
 };
 
 TEST_F(SettingsTraceTest, EachProgramTracesItsValuesWithThePasswordMasked) {
-  WriteSettings(std::string("SMTPPassword=") + kPassword + "\nSMTPPort=2525\n");
+  WriteSettings(std::string("SMTPPassword=") + kPassword + "\nSMTPPort=2525\n" +
+                "ErrorReportSmtpPassword=" + kPassword + "\n");
 
   const size_t service_start = TraceSize();
   Load(Kind::kService);
@@ -78,6 +79,7 @@ TEST_F(SettingsTraceTest, EachProgramTracesItsValuesWithThePasswordMasked) {
                          {prefix + "start", prefix + "Language =" + desktop.Language,
                           prefix + "LogPath =" + desktop.LogPath,
                           prefix + "DataFile =" + program_folder() + "KeepFile.dat",
+                          prefix + "ErrorReportSmtpPassword =********",
                           prefix + "SMTPPassword =********", prefix + "end"}));
   EXPECT_FALSE(Mentions(TraceSince(desktop_start), prefix + "KeepData"));
 

@@ -187,6 +187,13 @@ Settings EveryValueChanged(const std::string& existing_folder) {
   s.ErrorDeleteLogFilesAfterSendingEmail = false;
   s.ErrorAttachScreenshotsToReportEmail = false;
   s.ErrorStartDateToCollectErrors = "01.02.2023 04:05:06";
+  s.ErrorReportSmtpHost = "support.example.invalid";
+  s.ErrorReportSmtpPort = 465;
+  s.ErrorReportSmtpNeedAuthentication = false;
+  s.ErrorReportSmtpUser = "reporter";
+  s.ErrorReportSmtpPassword = "r=p#\xC3\xBC ";
+  s.ErrorReportRecipients = "a@example.invalid, b@example.invalid";
+  s.ErrorReportFrom = "errors@example.invalid";
   s.ShowDetailedKeepList = false;
   s.ShowLogsFindPanel = false;
   s.ShowHighlightAllPanel = false;
@@ -209,7 +216,7 @@ TEST_F(SettingsTest, EveryValueRoundTripsThroughTheFile) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   // One line per value (plus the header): no value broke out of its line.
   const std::string text = ReadSettings();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 48);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 55);
   EXPECT_NE(text.find("ScanAttempts=7\n"), std::string::npos);  // integers as decimal text
   EXPECT_EQ(text.find("StartLogger"), std::string::npos);
 
