@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,13 +19,31 @@
 namespace bramble {
 namespace {
 
-// The placeholders of a format text in order ("%%" is a literal, not one of them).
+// The placeholders of a format text in order ("%%" is a literal, not one of them): "%", an
+// optional index and ":", an optional "-", a width, an optional "." and precision, a letter.
 std::vector<std::string> Placeholders(const std::string& text) {
-  static const std::regex placeholder(R"(%%|%(?:[0-9*]+:)?-?[0-9*]*(?:\.[0-9*]*)?[A-Za-z])");
   std::vector<std::string> found;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
-       it != std::sregex_iterator(); ++it) {
-    if (it->str() != "%%") found.push_back(it->str());
+  const auto digits = [&](std::size_t i) {
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '*')) ++i;
+    return i;
+  };
+  for (std::size_t start = text.find('%'); start != std::string::npos; start = text.find('%', start)) {
+    if (start + 1 < text.size() && text[start + 1] == '%') {
+      start += 2;
+      continue;
+    }
+    std::size_t i = digits(start + 1);
+    if (i < text.size() && text[i] == ':') i = digits(i + 1);
+    else i = start + 1;
+    if (i < text.size() && text[i] == '-') ++i;
+    i = digits(i);
+    if (i < text.size() && text[i] == '.') i = digits(i + 1);
+    if (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
+      found.push_back(text.substr(start, i + 1 - start));
+      start = i + 1;
+    } else {
+      start += 1;
+    }
   }
   return found;
 }
