@@ -5,9 +5,12 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <functional>
 
+#include "core/control/process_main_loop.h"
 #include "core/settings/settings.h"
 #include "core/time/date_time.h"
 #include "desktop/catching_application.h"
@@ -144,27 +147,37 @@ bool TErrorCatcher::SendReport() {
   job.AttachScreenshots = AttachScreenshotsToReportEmail;
   job.DeleteScreenshotsAfterSending = DeleteLogFilesAfterSendingEmail;
   FSenderDone = false;
-  FSender = std::thread([this, account = Account, job] {
+  // What the sender tells goes to the main thread through the program's loop, whose queue is
+  // guarded by a lock of our own; the catcher may be gone by the time it arrives.
+  const QPointer<TErrorCatcher> self(this);
+  MainLoop* const loop = GetMainLoop();
+  const auto to_window = [self, loop](std::function<void(TErrorCatcher&)> call) {
+    auto task = [self, call = std::move(call)] {
+      if (self) call(*self);
+    };
+    if (loop) {
+      loop->Post(std::move(task));
+    } else {
+      QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+    }
+  };
+  FSender = std::thread([this, to_window, account = Account, job] {
     TErrorReportEvents events;
     QString error;
-    events.OnMessage = [this](const std::string& text) {
-      QMetaObject::invokeMethod(
-          this, [this, text = QString::fromStdString(text)] { emit Message(text); },
-          Qt::QueuedConnection);
+    events.OnMessage = [&to_window](const std::string& text) {
+      to_window([text = QString::fromStdString(text)](TErrorCatcher& catcher) {
+        emit catcher.Message(text);
+      });
     };
-    events.OnSendingEmail = [this](long long work, long long total) {
-      QMetaObject::invokeMethod(
-          this, [this, work, total] { emit SendingEmail(work, total); }, Qt::QueuedConnection);
+    events.OnSendingEmail = [&to_window](long long work, long long total) {
+      to_window([work, total](TErrorCatcher& catcher) { emit catcher.SendingEmail(work, total); });
     };
     events.OnError = [&error](const std::string& text) { error = QString::fromStdString(text); };
     const bool sent = SendErrorReport(account, job, events);
-    QMetaObject::invokeMethod(
-        this,
-        [this, sent, error] {
-          JoinSender();
-          emit ReportFinished(sent, error);
-        },
-        Qt::QueuedConnection);
+    to_window([sent, error](TErrorCatcher& catcher) {
+      catcher.JoinSender();
+      emit catcher.ReportFinished(sent, error);
+    });
     FSenderDone = true;
   });
   return true;

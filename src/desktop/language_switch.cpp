@@ -192,9 +192,9 @@ void LanguageSwitch::NameStandardButtons() {
 }
 
 bool LanguageSwitch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Show) return false;
+  // The object first: an event posted from another thread is only looked at by its receiver.
   auto* box = qobject_cast<QDialogButtonBox*>(watched);
-  if (!box) return false;
+  if (!box || event->type() != QEvent::Show) return false;
   static constexpr std::pair<QDialogButtonBox::StandardButton, const char*> kNames[] = {
       {QDialogButtonBox::Ok, "OK"},       {QDialogButtonBox::Cancel, "Cancel"},
       {QDialogButtonBox::Yes, "&Yes"},    {QDialogButtonBox::No, "&No"},
