@@ -173,7 +173,7 @@ fi
 
 # Nothing else: no libraries, headers or test programs.
 unexpected=$(cd "$root" && find . ! -type d | sed 's|^\.||' | grep -Ev \
-  "^($prefix/bin/bramble(ctl|svc|ui)|$prefix/share/bramble-sweeper/[^/]+|$prefix/share/man/man[18]/[^/]+\.gz|$prefix/share/doc/bramble-sweeper/(copyright|changelog\.Debian\.gz)|$prefix/share/lintian/overrides/bramble-sweeper|/etc/bramble-sweeper/settings\.conf|.*/lib/systemd/system/[^/]+\.service)$")
+  "^($prefix/bin/bramble(ctl|svc|ui)|$prefix/share/bramble-sweeper/[^/]+|$prefix/share/bramble-sweeper/Language/[^/]+\.lng|$prefix/share/man/man[18]/[^/]+\.gz|$prefix/share/doc/bramble-sweeper/(copyright|changelog\.Debian\.gz)|$prefix/share/lintian/overrides/bramble-sweeper|/etc/bramble-sweeper/settings\.conf|.*/lib/systemd/system/[^/]+\.service)$")
 [ -z "$unexpected" ] || fail "installed besides: $unexpected"
 
 if ((failures)); then
