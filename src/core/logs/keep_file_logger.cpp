@@ -15,6 +15,9 @@
 namespace bramble {
 namespace {
 
+// What a record of `units` UTF-16 units is taken to add to the file when checking the limit.
+std::int64_t CountedGrowth(std::size_t units) { return 4 * static_cast<std::int64_t>(units) + 1; }
+
 // Midnight of the day one year and one day before `today` (Feb 29 steps back to Feb 28).
 TDateTime YearAndDayBefore(const LocalDateTime& today) {
   LocalDateTime year_before{};
@@ -60,7 +63,7 @@ bool TKeepFileLogger::AddLog(std::u16string_view value) {
   // A log folder made (or made again) after the logger was must not lose the records from then on.
   if (!IsOpened()) OpenLogFile();
   if (IsOpened()) {
-    const std::int64_t growth = 4 * static_cast<std::int64_t>(value.size()) + 1;
+    const std::int64_t growth = CountedGrowth(value.size());
     if (FileSize() + growth > FSizeLimit) {
       // The counted size may be stale either way: look at the disk before moving the file.
       SyncWithDisk();
@@ -77,7 +80,7 @@ bool TKeepFileLogger::AddLogs(std::span<const TLogRecord> records) {
   std::string pending;
   for (const TLogRecord& record : records) {
     const std::u16string line = LogRecordToUtf16(record);
-    const std::int64_t growth = 4 * static_cast<std::int64_t>(line.size()) + 1;
+    const std::int64_t growth = CountedGrowth(line.size());
     if (!IsOpened() || FileSize() + static_cast<std::int64_t>(pending.size()) + growth > FSizeLimit) {
       // The file may roll over before this record: what came before it goes first.
       if (!pending.empty()) all_written = AppendLines(pending) && all_written;

@@ -53,19 +53,17 @@ void PrepareForRuns(const Settings& settings) {
 }
 
 void BindJobEvents(TKeepFiles& manager, TLogAdding also) {
-  manager.OnWriteLog = [](TKeepFileItem& job, const TLogRecord& record) {
-    job.AddLog(record);
-    // The last record of every run: what the run added up reaches the statistics files.
-    if (record.Fields.size() > 2 && record.Fields[2] == kRecordThreadFinished) {
-      FinishFileStatistics(job);
-    }
+  // The last record of every run: what the run added up reaches the statistics files.
+  const auto ends_run = [](const TLogRecord& record) {
+    return record.Fields.size() > 2 && record.Fields[2] == kRecordThreadFinished;
   };
-  manager.OnWriteLogs = [](TKeepFileItem& job, std::span<const TLogRecord> records) {
+  manager.OnWriteLog = [ends_run](TKeepFileItem& job, const TLogRecord& record) {
+    job.AddLog(record);
+    if (ends_run(record)) FinishFileStatistics(job);
+  };
+  manager.OnWriteLogs = [ends_run](TKeepFileItem& job, std::span<const TLogRecord> records) {
     job.AddLogs(records);
-    const bool finished = std::any_of(records.begin(), records.end(), [](const TLogRecord& record) {
-      return record.Fields.size() > 2 && record.Fields[2] == kRecordThreadFinished;
-    });
-    if (finished) FinishFileStatistics(job);
+    if (std::any_of(records.begin(), records.end(), ends_run)) FinishFileStatistics(job);
   };
   manager.OnAddLog = std::move(also);
   manager.OnFileStatistic = [](TKeepFileItem& job, std::int64_t file_size,
