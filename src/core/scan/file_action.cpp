@@ -37,7 +37,8 @@ using TRemoval = FileResult (*)(const TActionFile&, bool, TLastErrorText&);
 
 TAttempt RemovalAttempt(TActionStep& step, int word, TRemoval remove, std::string_view record) {
   step.worker.ShowScanedFile(step.file.path, word);
-  const FileResult removed = remove(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText);
+  const FileResult removed =
+      remove(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText);
   // What the examination read is fresh for the first attempt only.
   step.source.known = nullptr;
   if (!removed.ok()) return TAttempt::kFailed;

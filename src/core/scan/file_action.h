@@ -19,7 +19,7 @@ struct TFoundFile {
   const FolderHandle& folder;      // the open folder that lists the file
   const std::string& folder_path;  // its path, without a trailing "/" ("" for the root)
   const std::string& name;         // the entry in that folder
-  std::string path;                // folder_path + "/" + name, as records name the file
+  const std::string& path;         // folder_path + "/" + name, as records name the file
   EntryInfo info;                  // kind (a regular file or a link), size and times as examined
   LocalDateTime file_time;         // the stamp the age test used, at its two-second resolution
 };

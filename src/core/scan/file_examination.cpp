@@ -47,9 +47,10 @@ bool HasAge(const EntryInfo& info) {
 }  // namespace
 
 void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
-                 const std::string& folder_path, const std::string& name, bool check_mode) {
+                 const std::string& folder_path, const std::string& name, const std::string& path,
+                 bool check_mode) {
   const TKeepFileItem& job = worker.Options();
-  TFoundFile file{folder, folder_path, name, folder_path + "/" + name, {}, {}};
+  TFoundFile file{folder, folder_path, name, path, {}, {}};
   // Built only when it is kept: one line per file would otherwise cost a string for nothing.
   if (TLogger::TracingEnabled()) {
     TLogger::getInstance().debug("TScanFolderThread.PrepareFile(" + file.path + ")");
@@ -73,7 +74,7 @@ void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
     return;
   }
   if (!old) return;
-  if (IsNeverActedOn(job, folder, folder_path, name)) {
+  if (IsNeverActedOn(job, folder, name, path)) {
     if (job.AddIgnoredFilesToLog()) worker.WriteLog(ShortLogRecordNow(kRecordIgnored, file.path));
     return;
   }

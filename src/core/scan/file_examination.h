@@ -10,9 +10,11 @@ namespace bramble {
 
 class TScanFolderThread;
 
-// Examines the file `name` of `folder` (path `folder_path`, no trailing "/"). In check mode a
-// file that is not old clears the worker's AllOld and nothing else happens.
+// Examines the file `name` of `folder` (path `folder_path`, no trailing "/"; the file's own path
+// is `path`). In check mode a file that is not old clears the worker's AllOld and nothing else
+// happens.
 void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
-                 const std::string& folder_path, const std::string& name, bool check_mode);
+                 const std::string& folder_path, const std::string& name, const std::string& path,
+                 bool check_mode);
 
 }  // namespace bramble

@@ -91,7 +91,7 @@ void TFolderWalk::ListFolder(const FolderHandle& folder, const std::string& path
       if (is_folder) {
         VisitFolder(folder, entry->name, entry_path, flags, depth);
       } else {
-        VisitFile(folder, path, entry->name, flags);
+        VisitFile(folder, path, entry->name, entry_path, flags);
       }
     }
     if (worker_.CheckTerminated()) break;
@@ -134,15 +134,14 @@ void TFolderWalk::RemoveIfEmpty(const FolderHandle& parent, const std::string& n
 }
 
 void TFolderWalk::VisitFile(const FolderHandle& folder, const std::string& folder_path,
-                            const std::string& name, const Flags& flags) {
-  const std::string path = folder_path + "/" + name;
+                            const std::string& name, const std::string& path, const Flags& flags) {
   if (!flags.included) {
     LogIf(job_.AddNotIncludedFilesToLog(), kRecordNotIncluded, path);
   } else if (flags.ignored) {
     LogIf(job_.AddIgnoredFilesToLog(), kRecordIgnored, path);
   } else {
     LogIf(job_.AddIncludedFilesToLog(), kRecordIncluded, path);
-    ExamineFile(worker_, folder, folder_path, name, check_mode_);
+    ExamineFile(worker_, folder, folder_path, name, path, check_mode_);
   }
 }
 

@@ -48,7 +48,7 @@ class TFolderWalk {
   void VisitFolder(const FolderHandle& parent, const std::string& name,
                    const std::string& entry_path, const Flags& flags, int depth);
   void VisitFile(const FolderHandle& folder, const std::string& folder_path,
-                 const std::string& name, const Flags& flags);
+                 const std::string& name, const std::string& path, const Flags& flags);
   void RemoveIfEmpty(const FolderHandle& parent, const std::string& name,
                      const std::string& entry_path, const std::string& test_path);
   Flags FlagsOf(const std::string& test_path, bool is_folder) const;

@@ -12,10 +12,10 @@ namespace {
 constexpr char kIconFileName[] = "BRAMBLESWEEPER.ICO";
 constexpr std::size_t kIconDigitIndex = 14;
 
-bool IsOwnHelpFile(const TKeepFileItem& job, const FolderHandle& folder,
-                   const std::string& folder_path, const std::string& name) {
+bool IsOwnHelpFile(const TKeepFileItem& job, const FolderHandle& folder, const std::string& name,
+                   const std::string& path) {
   if (name != job.HelpFileName()) return false;
-  if (HelpFilePath(job.StartFolder(), name) != folder_path + "/" + name) return false;
+  if (HelpFilePath(job.StartFolder(), name) != path) return false;
   const auto head = ReadFileHead(folder, name, kHelpFileCompareBytes);
   return head && IsHelpFileContent(*head, HelpFileContent(job.HelpFileText()));
 }
@@ -30,7 +30,7 @@ bool IsIgnoredByPattern(const TKeepFileItem& job, const std::string& path) {
 }  // namespace
 
 bool IsDesktopIni(const std::string& name) {
-  return UpperCaseAscii(name) == "DESKTOP.INI";
+  return SameTextAscii(name, "DESKTOP.INI");
 }
 
 bool IsFolderIconFile(const std::string& name) {
@@ -45,11 +45,11 @@ bool IsOwnShortcut(const FolderHandle& folder, const std::string& name) {
   return ReadOwnShortcut(folder, name, shortcut);
 }
 
-bool IsNeverActedOn(const TKeepFileItem& job, const FolderHandle& folder,
-                    const std::string& folder_path, const std::string& name) {
+bool IsNeverActedOn(const TKeepFileItem& job, const FolderHandle& folder, const std::string& name,
+                    const std::string& path) {
   if (IsDesktopIni(name) || IsFolderIconFile(name)) return true;
-  if (IsIgnoredByPattern(job, folder_path + "/" + name)) return true;
-  if (job.CreateHelpFile() && IsOwnHelpFile(job, folder, folder_path, name)) return true;
+  if (IsIgnoredByPattern(job, path)) return true;
+  if (job.CreateHelpFile() && IsOwnHelpFile(job, folder, name, path)) return true;
   return job.DoIt() == TKeepFileAction::afMove && job.CreateShortcut() &&
          IsOwnShortcut(folder, name);
 }

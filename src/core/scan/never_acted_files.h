@@ -20,9 +20,9 @@ bool IsFolderIconFile(const std::string& name);
 // A ".url" file whose [Description] Program is "Moved by BrambleSweeper".
 bool IsOwnShortcut(const FolderHandle& folder, const std::string& name);
 
-// The file `name` of `folder` (path `folder_path` without a trailing "/") is one of the above for
-// `job`: the help file only when the job keeps one, the shortcuts only for a move with shortcuts.
-bool IsNeverActedOn(const TKeepFileItem& job, const FolderHandle& folder,
-                    const std::string& folder_path, const std::string& name);
+// The file `name` of `folder` (its whole path `path`) is one of the above for `job`: the help file
+// only when the job keeps one, the shortcuts only for a move with shortcuts.
+bool IsNeverActedOn(const TKeepFileItem& job, const FolderHandle& folder, const std::string& name,
+                    const std::string& path);
 
 }  // namespace bramble

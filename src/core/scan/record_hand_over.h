@@ -64,7 +64,7 @@ class TRecordHandOver : public std::enable_shared_from_this<TRecordHandOver> {
   // record written at once never change places.
   std::mutex file_mutex_;
   std::optional<MainLoop::TimerId> timer_;  // main thread only
-  bool delivering_ = false;  // main thread only
+  bool delivering_ = false;                 // main thread only
 };
 
 }  // namespace bramble

@@ -12,6 +12,7 @@
 #include "core/scan/worker_priority.h"
 #include "core/settings/runtime_settings.h"
 #include "core/text/language.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 namespace {
@@ -57,6 +58,7 @@ void TScanFolderThread::Resume() {
   TLogger::getInstance().debug("TScanFolderThread.Resume() - " + FStartFolder);
   std::lock_guard lock(FMutex);
   FPaused = false;
+  FHeld.store(FTerminated);
   if (!FStartedThread) {
     FStartedThread = true;
     FThread = std::thread([this] { ThreadMain(); });
@@ -67,7 +69,10 @@ void TScanFolderThread::Resume() {
 
 void TScanFolderThread::Suspend() {
   std::lock_guard lock(FMutex);
-  if (FStartedThread && !FTerminated) FPaused = true;
+  if (FStartedThread && !FTerminated) {
+    FPaused = true;
+    FHeld.store(true);
+  }
 }
 
 void TScanFolderThread::Terminate() {
@@ -75,6 +80,7 @@ void TScanFolderThread::Terminate() {
   std::lock_guard lock(FMutex);
   FTerminated = true;
   FPaused = false;
+  FHeld.store(true);
   FResumed.notify_all();
 }
 
@@ -94,6 +100,7 @@ bool TScanFolderThread::HasStarted() const {
 }
 
 bool TScanFolderThread::CheckTerminated() {
+  if (!FHeld.load()) return false;
   std::unique_lock lock(FMutex);
   FResumed.wait(lock, [this] { return !FPaused || FTerminated; });
   return FTerminated;
@@ -167,7 +174,7 @@ std::atomic<std::chrono::milliseconds::rep> g_show_interval_ms{100};
 bool Due(std::chrono::steady_clock::time_point& shown) {
   const auto interval = std::chrono::milliseconds(g_show_interval_ms.load());
   if (interval.count() == 0) return true;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = CoarseSteadyNow();
   if (now - shown < interval) return false;
   shown = now;
   return true;

@@ -127,6 +127,9 @@ class TScanFolderThread {
   bool FStartedThread = false;
   bool FPaused = false;
   bool FTerminated = false;
+  // FPaused || FTerminated, written under FMutex: the walk asks after every entry, and takes the
+  // lock only when it has to wait or stop.
+  std::atomic<bool> FHeld{false};
   std::thread FThread;
 };
 

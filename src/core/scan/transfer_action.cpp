@@ -85,8 +85,8 @@ TTransferResult Transfer(TActionStep& step, TTransferCall call, const TTransferW
     return result;
   }
   const TTargetPath place = SplitTarget(step.target);
-  target_folder =
-      step.worker.TargetFolders.Open(step.worker.WalkedFolder(), step.job.Destination(), place.folder);
+  target_folder = step.worker.TargetFolders.Open(step.worker.WalkedFolder(), step.job.Destination(),
+                                                 place.folder);
   if (!target_folder) {
     result.status = Refuse(step, FileResult::FromError(errno));
     return result;

@@ -9,6 +9,8 @@ namespace bramble {
 // Only a-z become A-Z; every other byte stays, so UTF-8 sequences pass unchanged. File names and
 // extensions are compared after this, as the engine folds the ASCII letters only.
 std::string UpperCaseAscii(std::string_view text);
+// The same text when ASCII letters are folded; other bytes compare exactly.
+bool SameTextAscii(std::string_view a, std::string_view b);
 
 // `text` with every `character` replaced by `replacement`.
 std::string ReplaceChar(std::string_view text, char character, char replacement);

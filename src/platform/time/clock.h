@@ -33,6 +33,10 @@ class ManualClock final : public Clock {
   std::atomic<SystemTime::rep> now_;
 };
 
+// The steady clock read cheaply, to within a few milliseconds: for deciding how often something
+// is shown, which a walk asks after every entry.
+std::chrono::steady_clock::time_point CoarseSteadyNow();
+
 // The process-wide clock: the system clock unless a test installed another.
 const Clock& GetClock();
 // Installs `clock` (not owned; it must outlive its use); nullptr restores the system clock.
