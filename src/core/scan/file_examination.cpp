@@ -48,7 +48,7 @@ bool HasAge(const EntryInfo& info) {
 
 void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
                  const std::string& folder_path, const std::string& name, const std::string& path,
-                 bool check_mode) {
+                 bool check_mode, const TReadInfo* read) {
   const TKeepFileItem& job = worker.Options();
   TFoundFile file{folder, folder_path, name, path, {}, {}};
   // Built only when it is kept: one line per file would otherwise cost a string for nothing.
@@ -58,7 +58,13 @@ void ExamineFile(TScanFolderThread& worker, const FolderHandle& folder,
   worker.ShowScanedFile(file.path, kTextWordScaning);
 
   if (job.FileDate() == TFileTimeType::ftAnyFileTime) return;
-  if (!ReadEntryInfo(folder, name, file.info).ok() || !HasAge(file.info)) return;
+  if (read != nullptr) {
+    if (!read->ok) return;
+    file.info = read->info;
+  } else if (!ReadEntryInfo(folder, name, file.info).ok()) {
+    return;
+  }
+  if (!HasAge(file.info)) return;
   const auto stamp = ChosenStamp(file.info.times, job.FileDate());
   const auto local = stamp ? PackedLocalTime(*stamp) : std::nullopt;
   if (!local) return;

@@ -1,6 +1,7 @@
 // The walk over hostile and unusual trees: links, FIFOs, odd names, deep nesting, folders emptied
 // and restored, the all-or-nothing run, and the files a run never acts on.
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,14 +52,16 @@ TEST_F(ScanRunTest, LinksAreEntriesOfTheirOwnAndNeverLeadOutOfTheWorkFolder) {
   EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/young-link", link_size)});
 }
 
+// A run that acts reads each file's entry when it comes to it (a report reads ahead).
 TEST_F(ScanRunTest, AFileThatVanishesBeforeItsExaminationIsPassedOver) {
   const std::string vanishing = File("vanishing.txt", kOld);
-  File("staying.txt", kOld);
+  const std::string staying = File("staying.txt", kOld);
+  job.SetDoIt(TKeepFileAction::afDelete);
   job.OnScanedFile = [&](TKeepFileItem&, const std::string& text) {
     if (text == vanishing + " - Scaning") ::unlink(vanishing.c_str());
   };
   Run();
-  EXPECT_EQ(Middle(records), std::vector<std::string>{Report(work + "/staying.txt", 3)});
+  EXPECT_EQ(Middle(records), std::vector<std::string>{Record("Deleted", staying, "", "3")});
 }
 
 TEST_F(ScanRunTest, NamesThatAreNotUtf8KeepTheirBytes) {
@@ -124,6 +127,54 @@ TEST_F(ScanRunTest, EmptiedFoldersGoAfterTheirOwnWalkAndOthersKeepTheirTimes) {
                                      Record("Delete Folder", work + "/full")}));
   EXPECT_EQ(records[1], Record("Delete Folder", work + "/full/inner"));
   EXPECT_TRUE(FolderExists(work));
+}
+
+// The paths of the old files under `folder` in the order a depth-first walk meets them, each
+// folder's entries in the order the file system lists them; folders named `ignored` are not walked.
+void OldFilesInWalkOrder(const std::string& folder, const std::string& ignored,
+                         std::vector<std::string>& paths) {
+  DIR* listing = ::opendir(folder.c_str());
+  ASSERT_NE(listing, nullptr) << folder;
+  std::vector<std::pair<std::string, bool>> entries;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
+  }
+  ::closedir(listing);
+  for (const auto& [name, is_folder] : entries) {
+    if (is_folder && name != ignored) OldFilesInWalkOrder(folder + "/" + name, ignored, paths);
+    if (!is_folder && name.rfind("old", 0) == 0) paths.push_back(folder + "/" + name);
+  }
+}
+
+// A report's folders are read ahead in chunks by a second thread: the records still come in the
+// walk's order, every old file once, through folders of more entries than a chunk holds, with
+// subfolders between their files, and never from a folder the patterns ignore.
+TEST_F(ScanRunTest, AReportRecordsEveryOldFileOnceInWalkOrder) {
+  for (int i = 0; i < 1100; ++i) {
+    File("old" + std::to_string(i) + ".txt", kOld);
+    if (i % 100 == 0) {
+      const std::string sub = "sub" + std::to_string(i) + "/";
+      File(sub + "old-a.txt", kOld);
+      File(sub + "young.txt", kYoung);
+      File(sub + "deep/er/old-b.txt", kOld);
+    }
+  }
+  File("skip/old-hidden.txt", kOld);
+  File("sub0/skip/old-hidden.txt", kOld);
+  job.SetIncludeSubFolders(true);
+  job.SetIgnoredFileList({"*/skip/"});
+  Run();
+
+  std::vector<std::string> expected;
+  OldFilesInWalkOrder(work, "skip", expected);
+  ASSERT_EQ(expected.size(), 1100u + 11u * 2u);
+  std::vector<std::string> reported;
+  for (const std::string& record : records) {
+    if (record.rfind("Report\t", 0) == 0)
+      reported.push_back(record.substr(7, record.find('\t', 7) - 7));
+  }
+  EXPECT_EQ(reported, expected);
 }
 
 // A report lists every folder and changes none: their times stay as they were, access time too.
