@@ -105,7 +105,8 @@ void TCompiledPattern::Free::operator()(pcre2_real_code_8* code) const noexcept 
   pcre2_code_free(code);
 }
 
-TCompiledPattern::TCompiledPattern(std::string_view pattern, PatternJit jit) {
+TCompiledPattern::TCompiledPattern(std::string_view pattern, PatternJit jit)
+    : matches_everything_(pattern == ".*") {
   std::string storage;
   const std::string_view text = Matchable(pattern, storage);
   int error = 0;
@@ -118,6 +119,7 @@ TCompiledPattern::TCompiledPattern(std::string_view pattern, PatternJit jit) {
 
 bool TCompiledPattern::MatchesAtEnd(std::string_view subject, TMatchData& scratch) const {
   if (!code_) return false;
+  if (matches_everything_) return true;
   std::string storage;
   const std::string_view text = Matchable(subject, storage);
   pcre2_match_data* data = scratch.Get();

@@ -39,6 +39,9 @@ class TCompiledPattern {
     void operator()(pcre2_real_code_8* code) const noexcept;
   };
   std::unique_ptr<pcre2_real_code_8, Free> code_;
+  // ".*", the pattern of the mask "*" and of "*.*" that most jobs keep: with the dot matching line
+  // breaks too, its leftmost match is always the whole subject.
+  bool matches_everything_ = false;
 };
 
 }  // namespace bramble

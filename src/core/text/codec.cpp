@@ -1,11 +1,16 @@
 #include "core/text/codec.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace bramble::text {
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
 
-char16_t EscapeByte(unsigned char byte) { return static_cast<char16_t>(kEscapeBase + byte); }
+char16_t EscapeByte(unsigned char byte) {
+  return static_cast<char16_t>(kEscapeBase + byte);
+}
 
 // Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not valid
 // (overlong forms, surrogate code points and values above U+10FFFF are not valid).
@@ -71,8 +76,28 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// How many bytes at the start of `utf8` are ASCII that stands for itself.
+size_t PlainAsciiRun(std::string_view utf8, bool escape_record_separators) {
+  size_t run = 0;
+  for (; run < utf8.size(); ++run) {
+    const auto byte = static_cast<unsigned char>(utf8[run]);
+    if (byte >= 0x80) break;
+    if (escape_record_separators && (byte == '\t' || byte == '\r' || byte == '\n')) break;
+  }
+  return run;
+}
+
 void AppendUtf16(std::u16string& out, std::string_view utf8, bool escape_record_separators) {
   while (!utf8.empty()) {
+    // Runs of plain ASCII, most of any path or record, go across unit for byte.
+    if (const size_t run = PlainAsciiRun(utf8, escape_record_separators); run > 0) {
+      const size_t start = out.size();
+      out.resize(start + run);
+      std::copy(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(run),
+                out.begin() + static_cast<std::ptrdiff_t>(start));
+      utf8.remove_prefix(run);
+      continue;
+    }
     char32_t cp = 0;
     const size_t length = ValidSequenceLength(utf8, cp);
     if (length == 0) {
@@ -98,9 +123,13 @@ std::u16string ToUtf16(std::string_view utf8, bool escape_record_separators) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view utf8) { return ToUtf16(utf8, false); }
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  return ToUtf16(utf8, false);
+}
 
-std::u16string RecordFieldToUtf16(std::string_view utf8) { return ToUtf16(utf8, true); }
+std::u16string RecordFieldToUtf16(std::string_view utf8) {
+  return ToUtf16(utf8, true);
+}
 
 void AppendRecordFieldUtf16(std::u16string& out, std::string_view utf8) {
   AppendUtf16(out, utf8, true);
@@ -149,7 +178,9 @@ std::u16string LeBytesToUtf16(std::string_view bytes, ByteOrderMark bom) {
   return out;
 }
 
-std::string Utf8ToUtf16Le(std::string_view utf8) { return Utf16ToLeBytes(Utf8ToUtf16(utf8)); }
+std::string Utf8ToUtf16Le(std::string_view utf8) {
+  return Utf16ToLeBytes(Utf8ToUtf16(utf8));
+}
 
 std::string Utf16LeToUtf8(std::string_view bytes, ByteOrderMark bom) {
   return Utf16ToUtf8(LeBytesToUtf16(bytes, bom));

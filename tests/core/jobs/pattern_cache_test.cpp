@@ -53,6 +53,19 @@ TEST(TPatternCache, GivesTheResultsOfUncachedMatching) {
   EXPECT_EQ(cache.size(), kMasks.size());
 }
 
+// ".*" (the masks "*" and "*.*") is answered without the regular-expression engine; a pattern
+// that means the same but is not spelt so still goes through it.
+TEST(TPatternCache, TheAllMatchingPatternAgreesWithTheEngine) {
+  TPatternCache cache;
+  std::vector<std::string> subjects = kSubjects;
+  subjects.push_back("/srv/\xff\xfe\r\n\x80");
+  subjects.push_back("\n");
+  for (const std::string& subject : subjects) {
+    EXPECT_EQ(cache.Match(".*", subject), MatchRegExp("(?:.*)", subject)) << subject;
+    EXPECT_TRUE(MatchRegExp(".*", subject)) << subject;
+  }
+}
+
 // A path of a few thousand characters overflows the small JIT stack with a repeated group; the
 // cached (JIT) test must still give the interpreter's answer.
 TEST(TPatternCache, LongPathsGiveTheSameResultAsWithoutJit) {
