@@ -163,7 +163,8 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
   // a name that is taken, and only then is a free one looked for.
   if (kind == TPackFor::kMove && !pack && !options.rewrite &&
       source.folder.SameDevice(target.folder)) {
-    const FileResult moved = MoveEntry(source.folder, source.name, target.folder, name, false, known);
+    const FileResult moved =
+        MoveEntry(source.folder, source.name, target.folder, name, false, known);
     if (moved.ok()) {
       if (options.ignore_read_only) RestoreReadOnly(target.folder, name, info.mode);
       return result;
@@ -278,9 +279,15 @@ void SetSameFileHookForTesting(std::function<void()> hook) {
 }
 
 FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,
-                         TLastErrorText& last_error) {
+                         TLastErrorText& last_error, TSpaceReleaser* releaser) {
+  UniqueFd held =
+      releaser != nullptr ? TSpaceReleaser::Hold(source.folder, source.name) : UniqueFd();
   const FileResult deleted = DeleteEntry(source.folder, source.name, clear_read_only, source.known);
-  if (!deleted.ok()) last_error.Set(deleted);
+  if (!deleted.ok()) {
+    last_error.Set(deleted);
+  } else if (releaser != nullptr) {
+    releaser->Release(std::move(held));
+  }
   return deleted;
 }
 

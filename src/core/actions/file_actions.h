@@ -14,6 +14,7 @@
 #include "platform/fs/entry_ops.h"
 #include "platform/fs/file_result.h"
 #include "platform/fs/folder_handle.h"
+#include "platform/fs/space_releaser.h"
 
 namespace bramble {
 
@@ -84,9 +85,10 @@ TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only,
 // and before the source goes, so that a test can change the disk at that very moment.
 void SetSameFileHookForTesting(std::function<void()> hook);
 
-// Deletes the source; a read-only one only with `clear_read_only`.
+// Deletes the source; a read-only one only with `clear_read_only`. With a `releaser`, the file's
+// space is freed on the releaser's thread (the entry is gone when this returns).
 FileResult DeleteOldFile(const TActionFile& source, bool clear_read_only,
-                         TLastErrorText& last_error);
+                         TLastErrorText& last_error, TSpaceReleaser* releaser = nullptr);
 
 // Sends the source to the recycle bin (the user's Trash); never deletes it instead.
 FileResult RecycleOldFile(const TActionFile& source, bool clear_read_only,

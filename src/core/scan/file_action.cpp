@@ -33,12 +33,20 @@ void RecordRemoval(TActionStep& step, std::string_view record) {
   step.worker.TotalFileSize += step.size;
 }
 
-using TRemoval = FileResult (*)(const TActionFile&, bool, TLastErrorText&);
+using TRemoval = FileResult (*)(TActionStep&);
+
+FileResult DeleteStep(TActionStep& step) {
+  return DeleteOldFile(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText,
+                       &step.worker.SpaceReleaser);
+}
+
+FileResult RecycleStep(TActionStep& step) {
+  return RecycleOldFile(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText);
+}
 
 TAttempt RemovalAttempt(TActionStep& step, int word, TRemoval remove, std::string_view record) {
   step.worker.ShowScanedFile(step.file.path, word);
-  const FileResult removed =
-      remove(step.source, step.job.IgnoreReadOnly(), step.worker.LastErrorText);
+  const FileResult removed = remove(step);
   // What the examination read is fresh for the first attempt only.
   step.source.known = nullptr;
   if (!removed.ok()) return TAttempt::kFailed;
@@ -47,11 +55,11 @@ TAttempt RemovalAttempt(TActionStep& step, int word, TRemoval remove, std::strin
 }
 
 TAttempt DeleteAttempt(TActionStep& step) {
-  return RemovalAttempt(step, kTextWordDeleting, DeleteOldFile, kRecordDeleted);
+  return RemovalAttempt(step, kTextWordDeleting, DeleteStep, kRecordDeleted);
 }
 
 TAttempt RecycleAttempt(TActionStep& step) {
-  return RemovalAttempt(step, kTextWordRecycling, RecycleOldFile, kRecordRecycleBin);
+  return RemovalAttempt(step, kTextWordRecycling, RecycleStep, kRecordRecycleBin);
 }
 
 int AttemptCount(const Settings& settings) {

@@ -42,6 +42,8 @@ void TScanFolderThread::Execute() {
   } catch (...) {
     failure = std::current_exception();
   }
+  // The run is over when the space of the files it deleted is free again.
+  SpaceReleaser.Drain();
 
   DidIt = true;
   ShowProgress(true);  // the counters as they ended, whenever the last line was shown

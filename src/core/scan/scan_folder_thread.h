@@ -24,6 +24,7 @@
 #include "core/scan/target_folder.h"
 #include "core/settings/settings.h"
 #include "platform/fs/folder_handle.h"
+#include "platform/fs/space_releaser.h"
 
 namespace bramble {
 
@@ -75,6 +76,8 @@ class TScanFolderThread {
   TLastErrorText LastErrorText;
   // Where moved and copied files go, kept open from one file to the next.
   TTargetFolderCache TargetFolders;
+  // Frees the space of deleted files while the walk goes on; drained when the walk ends.
+  TSpaceReleaser SpaceReleaser;
   // The program's settings as they were when the run began (retries, packing).
   const Settings& RunSettings() const { return *FSettings; }
   // The folder the run walks: the work folder without trailing "/" ("" for the root).

@@ -2,6 +2,7 @@
 // counts and reports, packing, touching, the attempts, and the shortcuts of a move.
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "core/scan/file_action_fixture.h"
 #include "support/file_checks.h"
 #include "support/scoped_variable.h"
+#include "support/scratch_mount.h"
 
 namespace bramble::testing {
 namespace {
@@ -121,6 +123,36 @@ TEST_F(FileActionRunTest, DeleteAndRecycleRemoveTheFileCountItAndReportItsSize) 
     EXPECT_TRUE(Exists(work + "/young.txt"));
   }
   EXPECT_EQ(dir.ReadFile("data/Trash/files/old.txt"), "12345");
+}
+
+// A delete frees the files' space on a thread of its own; the run is over only when all of it is
+// free again (on a tmpfs the pages of a removed file go only when nothing holds it any more).
+TEST_F(FileActionRunTest, ADeleteRunEndsWithTheSpaceOfEveryDeletedFileFree) {
+  ScratchMount disk(work, "4m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  const auto free_bytes = [this] {
+    struct statvfs status {};
+    ::statvfs(work.c_str(), &status);
+    return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+  };
+  const std::uint64_t empty = free_bytes();
+  const std::string young = File("young.txt", kYoung);
+  const std::uint64_t with_young = free_bytes();
+  for (int i = 0; i < 70; ++i)
+    File("old" + std::to_string(i) + ".bin", kOld, std::string(32768, 'x'));
+  ASSERT_LT(free_bytes(), with_young - 70 * 32768 + 1);
+
+  std::uint64_t free_at_end = 0;
+  on_record = [&](const std::string& record) {
+    if (record.rfind("Thread Finished.", 0) == 0) free_at_end = free_bytes();
+  };
+  RunAction(TKeepFileAction::afDelete);
+
+  EXPECT_EQ(Middle().size(), 70u);
+  EXPECT_EQ(free_at_end, with_young);
+  EXPECT_EQ(free_bytes(), with_young);
+  ::unlink(young.c_str());
+  EXPECT_EQ(free_bytes(), empty);
 }
 
 TEST_F(FileActionRunTest, ArchiveInPlacePacksBesideTheFileAndLeavesArchivesAlone) {
