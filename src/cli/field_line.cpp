@@ -1,15 +1,22 @@
 #include "cli/field_line.h"
 
+#include <algorithm>
+
 namespace bramble {
 
 namespace {
 
+bool IsEscaped(char c) {
+  return c == '\\' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // Appends `field` with backslash, TAB, CR and LF written as escapes.
 void AppendEscapedField(std::string& out, std::string_view field) {
   while (!field.empty()) {
-    const std::size_t special = field.find_first_of("\\\t\r\n");
+    const auto found = std::find_if(field.begin(), field.end(), IsEscaped);
+    const auto special = static_cast<std::size_t>(found - field.begin());
     out.append(field.substr(0, special));
-    if (special == std::string_view::npos) return;
+    if (found == field.end()) return;
     switch (field[special]) {
       case '\\':
         out += "\\\\";

@@ -1,5 +1,7 @@
 #include "core/scan/entry_flags.h"
 
+#include <algorithm>
+
 #include "core/jobs/keep_file_item.h"
 #include "core/jobs/masks.h"
 #include "core/jobs/pattern_cache.h"
@@ -12,7 +14,11 @@ bool IsPassedBy(std::string_view name) {
 }
 
 bool HasEntryPatterns(const TKeepFileItem& job) {
-  return !job.IncludeFileListRegExp().empty() || !job.IgnoredFileListRegExp().empty();
+  // ".*" (the masks "*" and "*.*") includes everything, as no include pattern does.
+  const auto& includes = job.IncludeFileListRegExp();
+  const bool includes_all =
+      includes.empty() || std::find(includes.begin(), includes.end(), ".*") != includes.end();
+  return !includes_all || !job.IgnoredFileListRegExp().empty();
 }
 
 TEntryFlags EntryFlags(const TKeepFileItem& job, TPatternCache& patterns,

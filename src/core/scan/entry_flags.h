@@ -22,7 +22,8 @@ struct TEntryFlags {
   bool folder_ignored = false;  // a folder pattern matched: the folder is not entered at all
 };
 
-// The job has include or ignore patterns (without, every entry is included and none ignored).
+// The job's patterns can leave an entry out or ignore it (without, every entry is included and
+// none ignored, whatever its path).
 bool HasEntryPatterns(const TKeepFileItem& job);
 
 // The patterns' verdict on `test_path` (a folder's ends in "/"), tested through `patterns`, a
