@@ -11,7 +11,10 @@
 namespace bramble {
 
 TReadAhead::TReadAhead(TReadAheadRules rules, const FolderHandle& work_folder, std::string path)
-    : rules_(std::move(rules)), work_folder_(work_folder), path_(std::move(path)) {
+    : rules_(std::move(rules)),
+      work_folder_(work_folder),
+      path_(std::move(path)),
+      has_patterns_(HasEntryPatterns(rules_.job)) {
   thread_ = std::thread([this] { Read(); });
 }
 
@@ -85,7 +88,7 @@ void TReadAhead::ReadEntry(const FolderHandle& folder, const std::string& path, 
   if (IsPassedBy(name)) return;
   const TKeepFileItem& job = rules_.job;
   const bool is_folder = entry.listed.kind == EntryKind::kFolder;
-  if (HasEntryPatterns(job)) {
+  if (has_patterns_) {
     const std::string entry_path = path + "/" + name;
     entry.flags = EntryFlags(job, patterns_, is_folder ? entry_path + "/" : entry_path, is_folder);
   } else {

@@ -103,6 +103,7 @@ class TReadAhead {
   TReadAheadRules rules_;
   const FolderHandle& work_folder_;
   const std::string path_;
+  const bool has_patterns_;
   TPatternCache patterns_;  // the reader's own: a cache serves one thread
 
   std::mutex mutex_;
