@@ -1,5 +1,7 @@
 #pragma once
-// An environment variable set for one test and put back afterwards.
+// An environment variable set for one test and put back afterwards; the process time zone too.
+
+#include <time.h>
 
 #include <cstdlib>
 #include <optional>
@@ -26,6 +28,24 @@ class ScopedVariable {
  private:
   const char* name_;
   std::optional<std::string> old_;
+};
+
+// The process time zone (TZ, applied with tzset) for the life of the object.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const std::string& zone) {
+    variable_.emplace("TZ", zone);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    variable_.reset();
+    ::tzset();  // the zone of the variable as it was put back
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<ScopedVariable> variable_;
 };
 
 }  // namespace bramble::testing

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/fs/file_utils.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -35,27 +36,6 @@ void BackDate(const std::string& path, SystemTime access, SystemTime write) {
   const struct timespec stamps[2] = {ToTimespec(access), ToTimespec(write)};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), stamps, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
-
-// The process time zone for the life of the object.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 class FileTimesTest : public ::testing::Test {
  protected:
@@ -138,7 +118,7 @@ TEST_F(FileTimesTest, DosTimesOfAFolderAreInvalid) {
 }
 
 TEST_F(FileTimesTest, DosTimesAreInLocalTime) {
-  const ScopedTimeZone zone("UTC-2");
+  const testing::ScopedTimeZone zone("UTC-2");
   struct Case {
     SystemTime utc;
     std::int32_t packed;

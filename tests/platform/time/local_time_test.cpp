@@ -14,16 +14,6 @@ namespace {
 
 using namespace std::chrono;
 
-// The process time zone for the life of the object.
-class ScopedZone {
- public:
-  explicit ScopedZone(const std::string& zone) : variable_("TZ", zone) { ::tzset(); }
-  ~ScopedZone() { ::tzset(); }
-
- private:
-  testing::ScopedVariable variable_;
-};
-
 LocalDateTime LibraryLocal(std::time_t seconds, int millisecond) {
   std::tm tm{};
   localtime_r(&seconds, &tm);
@@ -68,7 +58,7 @@ TEST(LocalTimeTest, AgreesWithTheCLibraryAroundEveryChangeOfOffset) {
   for (const std::string zone :
        {"Europe/Berlin", "Australia/Lord_Howe", "America/St_Johns", "Asia/Kathmandu",
         "Pacific/Apia", "right/Europe/Berlin", "EST5EDT,M3.2.0,M11.1.0", "UTC"}) {
-    const ScopedZone scoped(zone);
+    const testing::ScopedTimeZone scoped(zone);
     for (const std::time_t change : OffsetChanges(from, to)) {
       for (const std::time_t near :
            {change - 3601, change - 1, change, change + 1, change + 3599}) {
@@ -81,7 +71,7 @@ TEST(LocalTimeTest, AgreesWithTheCLibraryAroundEveryChangeOfOffset) {
 }
 
 TEST(LocalTimeTest, ALeapSecondIsShownAsTheCLibraryShowsIt) {
-  const ScopedZone scoped("right/UTC");
+  const testing::ScopedTimeZone scoped("right/UTC");
   // Around the leap second at the end of 2016 (its count of seconds includes the leap seconds).
   const std::time_t end_of_2016 = 1'483'228'800;
   int leap_seconds_seen = 0;
@@ -95,11 +85,11 @@ TEST(LocalTimeTest, ALeapSecondIsShownAsTheCLibraryShowsIt) {
 TEST(LocalTimeTest, AnotherZoneSettingIsNotAnsweredFromTheLastOnesHours) {
   const std::time_t summer_noon = 1'719'835'200;  // 2024-07-01 12:00 UTC
   {
-    const ScopedZone scoped("Europe/Berlin");
+    const testing::ScopedTimeZone scoped("Europe/Berlin");
     EXPECT_EQ(ToLocal(SystemTime(seconds(summer_noon))).hour, 14);
   }
   {
-    const ScopedZone scoped("America/St_Johns");
+    const testing::ScopedTimeZone scoped("America/St_Johns");
     EXPECT_EQ(ToLocal(SystemTime(seconds(summer_noon))).hour, 9);
     EXPECT_EQ(ToLocal(SystemTime(seconds(summer_noon))).minute, 30);
   }
