@@ -106,6 +106,9 @@ class JobReader {
     imported.job = std::make_unique<TKeepFileItem>();
     imported.job->SetKeepDate(1);
     imported.job->SetEnabled(false);
+    // Without "Time" the job keeps the time of day it was made at, stored as the field stores
+    // a time (the second's last millisecond), so that the job exports and imports alike.
+    imported.job->Scheduler().SetTime(imported.job->Scheduler().Time());
     try {
       imported.ApplyTo(*imported.job);
     } catch (const CliError& error) {
@@ -145,7 +148,8 @@ class JobReader {
 Json Parsed(std::string_view json) {
   try {
     return Json::parse(MarkByteEscapes(json));
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
+    // A syntax fault, or a number beyond any value (out_of_range.406).
     // What follows "[json.exception.parse_error.101] ".
     std::string why = error.what();
     const std::size_t tag = why.find("] ");

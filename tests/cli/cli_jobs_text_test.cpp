@@ -143,6 +143,16 @@ TEST_F(CliJobsTextTest, ExportThenImportGivesBackEveryFieldAndByte) {
   EXPECT_EQ(Run({"export"}).out, exported.out);
 }
 
+// A field left out takes a new job's value, which must itself come back unchanged: the time of
+// day is "now", to the millisecond, until it is stored.
+TEST_F(CliJobsTextTest, AJobOfOnlyItsFolderExportsAndImportsAlike) {
+  ASSERT_EQ(Import(Document(JobJson("bare"))).exit_code, 0);
+  const CliResult exported = Run({"export"});
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  ASSERT_EQ(Import(exported.out).exit_code, 0);
+  EXPECT_EQ(Run({"export"}).out, exported.out);
+}
+
 // Escapes a standard writer makes read as it means them, next to the lone escapes of bytes.
 TEST_F(CliJobsTextTest, ImportReadsEveryEscapeOfAString) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -183,6 +193,7 @@ TEST_F(CliJobsTextTest, ABadFileIsRefusedWholeAndChangesNothing) {
       {"empty", "", "not JSON"},
       {"a lone surrogate that is no byte", Document(JobJson("a", R"("Description": "\udc00")")),
        "not JSON"},
+      {"a number beyond any value", Document(JobJson("a", R"("KeepDate": 5E500)")), "not JSON"},
       {"not an object", "[]", "not an object"},
       {"another format", R"({"format": "other", "version": 1, "jobs": []})", "\"format\""},
       {"no format", R"({"version": 1, "jobs": []})", "\"format\""},
