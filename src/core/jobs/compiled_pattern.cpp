@@ -88,6 +88,17 @@ pcre2_compile_context* CompileContext() {
   return context.get();
 }
 
+bool IsLimitError(int result) {
+  return result == PCRE2_ERROR_JIT_STACKLIMIT || result == PCRE2_ERROR_MATCHLIMIT ||
+         result == PCRE2_ERROR_DEPTHLIMIT || result == PCRE2_ERROR_HEAPLIMIT ||
+         result == PCRE2_ERROR_NOMEMORY;
+}
+
+bool HasJitCode(const pcre2_code* code) {
+  std::size_t jit_size = 0;
+  return pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jit_size) == 0 && jit_size > 0;
+}
+
 }  // namespace
 
 void TMatchData::Free::operator()(pcre2_real_match_data_8* data) const noexcept {
@@ -123,14 +134,27 @@ bool TCompiledPattern::MatchesAtEnd(std::string_view subject, TMatchData& scratc
   std::string storage;
   const std::string_view text = Matchable(subject, storage);
   pcre2_match_data* data = scratch.Get();
-  int result = pcre2_match(code_.get(), Units(text), text.size(), 0, 0, data, nullptr);
-  // The JIT stack is small; the interpreter must decide rather than the stack size.
-  if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
-    result = pcre2_match(code_.get(), Units(text), text.size(), 0, PCRE2_NO_JIT, data, nullptr);
-  }
+  const int result = AnswerOfEitherEngine(text, data);
   // 0 means a match whose groups did not fit; the overall match is still there.
   if (result < 0) return false;
   return pcre2_get_ovector_pointer(data)[1] == text.size();
+}
+
+// The JIT and the interpreter count their limits differently, so a pattern that backtracks a lot
+// can exhaust one and not the other. Where one gives up, the other decides: the answer is the
+// JIT's if it gives one and the interpreter's otherwise, whichever engine this pattern uses.
+int TCompiledPattern::AnswerOfEitherEngine(std::string_view text, pcre2_match_data* data) const {
+  int result = pcre2_match(code_.get(), Units(text), text.size(), 0, 0, data, nullptr);
+  if (!IsLimitError(result)) return result;
+  if (HasJitCode(code_.get())) {
+    return pcre2_match(code_.get(), Units(text), text.size(), 0, PCRE2_NO_JIT, data, nullptr);
+  }
+  const std::unique_ptr<pcre2_code, Free> jit(pcre2_code_copy(code_.get()));
+  if (jit && pcre2_jit_compile(jit.get(), PCRE2_JIT_COMPLETE) == 0) {
+    const int jit_result = pcre2_match(jit.get(), Units(text), text.size(), 0, 0, data, nullptr);
+    if (!IsLimitError(jit_result)) result = jit_result;
+  }
+  return result;
 }
 
 }  // namespace bramble

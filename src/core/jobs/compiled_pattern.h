@@ -35,6 +35,8 @@ class TCompiledPattern {
   bool MatchesAtEnd(std::string_view subject, TMatchData& scratch) const;
 
  private:
+  int AnswerOfEitherEngine(std::string_view text, pcre2_real_match_data_8* data) const;
+
   struct Free {
     void operator()(pcre2_real_code_8* code) const noexcept;
   };

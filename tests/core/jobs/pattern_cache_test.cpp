@@ -76,6 +76,20 @@ TEST(TPatternCache, LongPathsGiveTheSameResultAsWithoutJit) {
   EXPECT_TRUE(cache.Match(pattern, subject));
 }
 
+// Many stars backtrack a lot, and the interpreter gives up on this path where the JIT finds the
+// match; the uncached test must not call it a miss.
+TEST(TPatternCache, APatternThatExhaustsOneEngineGetsTheOthersAnswer) {
+  const std::string pattern = MaskToRegExp("*.*.*.*.*.*.*.*.//*.*/*.*.*.*.*.*.*.*.//*");
+  std::string subject = "/srv/";
+  for (int i = 0; i < 20; ++i) subject += "a.";
+  subject += "//b.c/";
+  for (int i = 0; i < 20; ++i) subject += "a.";
+  subject += "//end";
+  TPatternCache cache;
+  EXPECT_TRUE(cache.Match(pattern, subject));
+  EXPECT_TRUE(MatchRegExp(pattern, subject));
+}
+
 TEST(TPatternCache, StaysUsableAfterClearAndMove) {
   TPatternCache cache;
   EXPECT_TRUE(cache.Match(".*[.]txt", "/srv/a.txt"));
