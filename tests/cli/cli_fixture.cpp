@@ -19,12 +19,12 @@ CliFixture::CliFixture()
   dir.WriteFile("settings.conf", "KeepData=" + job_list + "\n");
   ::chmod(settings_path.c_str(), 0600);
   ::setenv("BRAMBLE_SETTINGS", settings_path.c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("BRAMBLE_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 CliFixture::~CliFixture() {
   ::unsetenv("BRAMBLE_SETTINGS");
-  ::unsetenv("XDG_RUNTIME_DIR");
+  ::unsetenv("BRAMBLE_RUNTIME_DIR");
 }
 
 TDateTime At(int year, int month, int day, int hour, int minute, int second) {

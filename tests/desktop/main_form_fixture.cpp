@@ -42,7 +42,7 @@ MainFormFixture::MainFormFixture()
       settings_path(dir / "settings.conf"),
       job_list(prog + "KeepFile.dat"),
       settings_variable("BRAMBLE_SETTINGS", settings_path),
-      runtime_variable("XDG_RUNTIME_DIR", runtime),
+      runtime_variable("BRAMBLE_RUNTIME_DIR", runtime),
       backend_variable("BRAMBLE_SERVICE_BACKEND", "standalone"),
       service_dir_variable("BRAMBLE_SERVICE_DIR", dir / "services") {
   ::mkdir(prog.c_str(), 0755);

@@ -26,7 +26,7 @@ bool ServeUntil(const std::function<bool()>& done) {
 
 TEST(SingleInstanceTest, OnlyOneHolderAndItHearsTheFrontRequest) {
   TempDir dir;
-  ScopedVariable runtime("XDG_RUNTIME_DIR", dir.path());
+  ScopedVariable runtime("BRAMBLE_RUNTIME_DIR", dir.path());
   SingleInstance first;
   ASSERT_TRUE(first.TryBecomeFirst());
   SingleInstance second;
@@ -41,7 +41,7 @@ TEST(SingleInstanceTest, OnlyOneHolderAndItHearsTheFrontRequest) {
 
 TEST(SingleInstanceTest, ALockLetGoOfCanBeTakenAgainOverAStaleSocket) {
   TempDir dir;
-  ScopedVariable runtime("XDG_RUNTIME_DIR", dir.path());
+  ScopedVariable runtime("BRAMBLE_RUNTIME_DIR", dir.path());
   {
     SingleInstance first;
     ASSERT_TRUE(first.TryBecomeFirst());
@@ -55,7 +55,7 @@ TEST(SingleInstanceTest, ALockLetGoOfCanBeTakenAgainOverAStaleSocket) {
 // this one to come to the front.
 TEST(SingleInstanceTest, ASecondProgramEndsWithZeroAndBringsTheFirstToTheFront) {
   TempDir dir;
-  ScopedVariable runtime("XDG_RUNTIME_DIR", dir.path());
+  ScopedVariable runtime("BRAMBLE_RUNTIME_DIR", dir.path());
   ScopedVariable settings("BRAMBLE_SETTINGS", dir / "settings.conf");
   SingleInstance first;
   ASSERT_TRUE(first.TryBecomeFirst());

@@ -38,12 +38,12 @@ ServiceFixture::ServiceFixture()
   ::mkdir(prog.c_str(), 0755);
   ::mkdir(runtime.c_str(), 0700);
   ::setenv("BRAMBLE_SETTINGS", settings_path.c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("BRAMBLE_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 ServiceFixture::~ServiceFixture() {
   ::unsetenv("BRAMBLE_SETTINGS");
-  ::unsetenv("XDG_RUNTIME_DIR");
+  ::unsetenv("BRAMBLE_RUNTIME_DIR");
 }
 
 bool ServiceFixture::WaitUntilRunning() {

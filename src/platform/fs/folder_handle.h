@@ -28,6 +28,11 @@ class FolderHandle {
   // the current folder and follows no link. Sets errno (ELOOP for a link it will not follow) and
   // gives nullopt on failure.
   static std::optional<FolderHandle> OpenTrusted(const std::string& path);
+  // Opens a folder in which nobody but this process's user can add, replace or remove an entry:
+  // reached as OpenTrusted reaches one, by a way no other user could have laid (no folder of
+  // theirs on it), owned by this process's user and writable by nobody else. Sets errno (EPERM
+  // for a folder that is not such a one) and gives nullopt on failure.
+  static std::optional<FolderHandle> OpenPrivate(const std::string& path);
   // Opens the subfolder `name` of this folder without following a link at `name`; with
   // O_NOATIME where this process may (its own folder, or root), so that listing it keeps its times.
   std::optional<FolderHandle> OpenChild(const std::string& name) const;

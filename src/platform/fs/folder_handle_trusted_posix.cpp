@@ -58,6 +58,8 @@ class TrustedWay {
   }
 
   int Reached() const { return way_.back().fd.get(); }
+  // Nobody but root and this process's user could have put the folder reached where it is.
+  bool ReachedTrusted() const { return way_.back().trusted; }
 
  private:
   struct Step {
@@ -131,6 +133,21 @@ class TrustedWay {
 std::optional<FolderHandle> FolderHandle::OpenTrusted(const std::string& path) {
   TrustedWay way;
   if (!way.Walk(path)) return std::nullopt;
+  const int fd = ::openat(way.Reached(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return FolderHandle(fd);
+}
+
+std::optional<FolderHandle> FolderHandle::OpenPrivate(const std::string& path) {
+  TrustedWay way;
+  if (!way.Walk(path)) return std::nullopt;
+  struct stat status {};
+  if (::fstat(way.Reached(), &status) != 0) return std::nullopt;
+  if (!way.ReachedTrusted() || status.st_uid != ::geteuid() ||
+      (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    errno = EPERM;
+    return std::nullopt;
+  }
   const int fd = ::openat(way.Reached(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   return FolderHandle(fd);

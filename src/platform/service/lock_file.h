@@ -8,8 +8,8 @@
 // for a moment, and a service announcing itself in that moment would wrongly find itself a second
 // instance. Two opens of one lock file conflict even inside one process.
 //
-// The files sit in shared folders (/run/lock, /tmp): they are opened without following a link and
-// without blocking, and only a regular file is accepted.
+// A lock file is only ever opened in a folder no other user can write (private_file.h), and only
+// a regular file of this process's user: a lock another user could open is one they could hold.
 
 #include <sys/types.h>
 
@@ -20,13 +20,14 @@
 namespace bramble {
 
 // Opens the existing lock file at `path` for testing (read-only is enough); an invalid descriptor
-// with errno set when there is none or it is no regular file.
+// with errno set when there is none, it is no regular file of ours or its folder is not private.
 UniqueFd OpenLockFileToTest(const std::string& path);
 
 // Opens the lock file at `path` for writing, creating it with `mode` when missing, takes its lock
 // (on byte 0) and makes sure the file still stands at `path` (a file removed meanwhile holds a lock
 // nobody looks at). An invalid descriptor on failure: errno EWOULDBLOCK when another open file
-// holds the lock, ELOOP / EINVAL when a link or something other than a regular file stands there.
+// holds the lock, ELOOP / EINVAL when a link or something other than a regular file stands there,
+// EPERM when the file or its folder is not this user's alone.
 UniqueFd TakeLockFile(const std::string& path, mode_t mode);
 
 // Locks one more byte of the file `fd` holds the lock of; false with errno set on failure.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/fs/folder_handle.h"
 #include "platform/fs/write_all.h"
 #include "platform/service/lock_file.h"
 #include "platform/service/runtime_folder.h"
@@ -24,6 +25,7 @@ bool OwnedByUs(int fd) {
 
 std::string Reason(const std::string& path, int error_number) {
   if (error_number == EWOULDBLOCK) return "another instance holds " + path;
+  if (error_number == EPERM) return path + " belongs to another user";
   return path + ": " + std::strerror(error_number);
 }
 
@@ -52,6 +54,14 @@ std::optional<ServiceRunningMark> ServiceRunningMark::Announce(const std::string
                                                                std::string* error) {
   if (!IsValidServiceName(name)) {
     if (error) *error = "invalid service name \"" + name + "\"";
+    return std::nullopt;
+  }
+  const std::string folder = RuntimeFolder();
+  if (!FolderHandle::OpenPrivate(folder)) {
+    if (error) {
+      *error = errno == EPERM ? "the runtime folder " + folder + " is not this user's alone"
+                              : folder + ": " + std::strerror(errno);
+    }
     return std::nullopt;
   }
   const std::string path = ServicePidPath(name);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/fs/private_file.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/service/detached_start.h"
 #include "platform/service/registration_file.h"
@@ -28,14 +29,10 @@ bool Fail(const std::string& why, std::string* error) {
   return false;
 }
 
-// The log sits in a folder others may write: no link is followed, only a file of ours is added to.
+// Only the runtime folder's user can place anything there; a link or a file of another user is
+// still never written.
 UniqueFd OpenServiceLog(const std::string& name) {
-  UniqueFd log(::open(ServiceLogPath(name).c_str(),
-                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-  struct stat entry {};
-  if (log.get() < 0 || ::fstat(log.get(), &entry) != 0) return UniqueFd();
-  if (!S_ISREG(entry.st_mode) || entry.st_uid != ::geteuid()) return UniqueFd();
-  return log;
+  return OpenPrivateFile(ServiceLogPath(name), O_WRONLY | O_APPEND | O_CREAT, 0600);
 }
 
 bool Exited(pid_t child) {

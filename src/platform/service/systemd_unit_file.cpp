@@ -67,6 +67,11 @@ std::string SystemdUnitText(const ServiceRegistration& registration) {
   for (const auto& [variable, value] : registration.environment)
     unit << "Environment=" << QuotedWord(variable + "=" + value) << "\n";
   unit << "KillSignal=SIGTERM\n"
+       // Root's runtime folder (pid file, named locks), one only root can write. It outlives the
+       // service: programs run beside it hold their locks there too.
+       << "RuntimeDirectory=bramble-sweeper\n"
+       << "RuntimeDirectoryMode=0755\n"
+       << "RuntimeDirectoryPreserve=yes\n"
        // SIGTERM to the service alone: it ends the programs it started itself, once the job step
        // they belong to allows it.
        << "KillMode=mixed\n"

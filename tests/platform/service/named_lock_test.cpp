@@ -115,21 +115,13 @@ TEST(NamedLock, ALinkOrFifoAtTheLockPathIsNeverFollowed) {
   EXPECT_FALSE(NamedLock::IsHeld("fifo"));
 }
 
-TEST(RuntimeFolder, TheUsersRuntimeFolderWhenItIsOne) {
+// A chosen runtime folder is taken as it is; whether it may be used is judged when a file in it is
+// opened (runtime_folder_test.cpp).
+TEST(RuntimeFolder, TheChosenOneWhenSet) {
   testing::TempDir dir;
-  const std::string file = dir.WriteFile("file", "");
-  const std::string fallback = testing::Exists("/run/lock") ? "/run/lock" : "/tmp";
-  const struct {
-    std::string value;
-    std::string expected;
-  } cases[] = {
-      {dir.path(), dir.path()},    {file, fallback},  // not a folder
-      {dir / "missing", fallback}, {"relative", fallback}, {"", fallback},
-  };
-  for (const auto& c : cases) {
-    testing::ScopedVariable runtime("XDG_RUNTIME_DIR", c.value);
-    EXPECT_EQ(RuntimeFolder(), c.expected) << c.value;
-  }
+  testing::ScopedVariable chosen("BRAMBLE_RUNTIME_DIR", dir.path());
+  testing::ScopedVariable session("XDG_RUNTIME_DIR", "/");
+  EXPECT_EQ(RuntimeFolder(), dir.path());
 }
 
 }  // namespace

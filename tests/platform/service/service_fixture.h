@@ -26,7 +26,7 @@ class ServiceFolders {
 
  private:
   TempDir dir_;
-  ScopedVariable runtime_{"XDG_RUNTIME_DIR", MadeFolder(dir_ / "run")};
+  ScopedVariable runtime_{"BRAMBLE_RUNTIME_DIR", MadeFolder(dir_ / "run")};
   ScopedVariable registrations_{"BRAMBLE_SERVICE_DIR", dir_ / "services"};
 };
 

@@ -86,7 +86,7 @@ TEST_F(StandaloneServiceTest, InstallStartStopAndUninstall) {
   const pid_t pid = ReadServiceMark(kName).pid;
   const auto environment = DaemonEnvironment();
   EXPECT_EQ(environment.at("BRAMBLE_TEST_ODD"), kOddValue);
-  EXPECT_EQ(environment.at("XDG_RUNTIME_DIR"), folders_.runtime());  // ours, passed on
+  EXPECT_EQ(environment.at("BRAMBLE_RUNTIME_DIR"), folders_.runtime());  // ours, passed on
 
   // Started while it runs: the running instance is all there is.
   EXPECT_TRUE(control_->Start(kName));

@@ -81,6 +81,9 @@ ExecStart="/opt/Bramble Sweeper/50%%/bramble\"svc\\x"
 Environment="BRAMBLE_SETTINGS=/etc/bramble sweeper/settings.conf"
 Environment="ODD=100%% \"quoted\" \\ $HOME\x0aline\x7f"
 KillSignal=SIGTERM
+RuntimeDirectory=bramble-sweeper
+RuntimeDirectoryMode=0755
+RuntimeDirectoryPreserve=yes
 KillMode=mixed
 TimeoutStopSec=300
 
