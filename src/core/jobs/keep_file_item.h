@@ -190,8 +190,9 @@ class TKeepFileItem {
   // "Error" record and leaves the job idle, without a worker. A paused job goes on with the same
   // worker.
   void SimplyStart();
-  // Takes a waiting job out of the queue; asks a running or paused worker to end, after the
-  // "Thread Stoped." record and event. The job stays Started until the worker has ended.
+  // Takes a waiting job out of the queue; asks a running or paused worker to end, with the event
+  // at once; the worker writes "Thread Stoped." at its next check point, after the records of all
+  // it handled before. The job stays Started until the worker has ended.
   void Stop();
   // Makes a running job's worker wait at its next check point; Started turns false meanwhile.
   void Pause();

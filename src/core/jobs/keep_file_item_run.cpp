@@ -70,11 +70,10 @@ bool TKeepFileItem::StartFolderAndDestinationReady() {
 
 void TKeepFileItem::Stop() {
   if (FStartWaiting && Owner_) Owner_->ProcessCompleted(*this);
-  // A paused job is stopped too; a worker already asked to end is not asked again.
-  if (!FEnabled || !WorkerActive() || FThread->Terminated()) return;
-  FThread->WriteLog(LogRecordNow({kRecordThreadStoped, FStartFolder, kKeptFolder}));
+  // A paused job is stopped too; a worker already asked to end is not asked again, and one past
+  // its walk ends as it would have. The worker writes "Thread Stoped." at its next check point.
+  if (!FEnabled || !WorkerActive() || !FThread->Stop()) return;
   NotifyRunEvent(kEventThreadStopped, kTextThreadStoppedEvent, FStartFolder);
-  ScanThreadTerminate();
 }
 
 void TKeepFileItem::Pause() {

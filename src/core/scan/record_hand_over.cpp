@@ -7,6 +7,7 @@
 #include "core/control/process_main_loop.h"
 #include "core/jobs/keep_file_item.h"
 #include "core/logs/logger.h"
+#include "platform/time/clock.h"
 
 namespace bramble {
 namespace {
@@ -40,7 +41,7 @@ std::shared_ptr<TRecordHandOver> TRecordHandOver::Create(TKeepFileItem& job) {
   if (MainLoop* loop = GetMainLoop()) {
     std::weak_ptr<TRecordHandOver> weak = hand_over;
     hand_over->timer_ = loop->StartTimer(kDeliveryInterval, [weak] {
-      if (auto self = weak.lock()) self->Deliver();
+      if (auto self = weak.lock()) self->Deliver(true);
     });
   }
   return hand_over;
@@ -49,6 +50,7 @@ std::shared_ptr<TRecordHandOver> TRecordHandOver::Create(TKeepFileItem& job) {
 void TRecordHandOver::Add(TLogRecord record) {
   const bool main = OnMainThread();
   bool wait = false;
+  bool awaited = false;
   {
     std::lock_guard lock(mutex_);
     // Written under the lock: the file gets the records in the order the observers will.
@@ -60,15 +62,17 @@ void TRecordHandOver::Add(TLogRecord record) {
     if (closed_) return;
     waiting_.push_back(std::move(record));
     if (write_now) ++waiting_written_;
-    wait = !main && (waiting_.size() >= kMostWaiting || g_records_awaited.load());
+    awaited = g_records_awaited.load();
+    wait = !main && (waiting_.size() + untold_ >= kMostWaiting || awaited);
   }
   if (main) {
     Deliver();
     return;
   }
   if (wait) {
+    // A worker that waits for its own record waits until it has been told.
     auto self = shared_from_this();
-    CallOnMainThread([self] { self->Deliver(); });
+    CallOnMainThread([self, awaited] { self->Deliver(!awaited); });
   }
 }
 
@@ -87,34 +91,61 @@ void TRecordHandOver::WriteUnwritten(std::span<const TLogRecord> records) {
   }
 }
 
-void TRecordHandOver::Deliver() {
-  // An observer that makes a record of its own (a stop) finds the delivery going on: the loop
-  // below tells it after the records that came before it.
+bool TRecordHandOver::TakeWaiting() {
+  std::unique_lock lock(mutex_);
+  if (closed_ || waiting_.empty()) return false;
+  telling_.swap(waiting_);
+  untold_ = telling_.size();
+  const std::size_t written = std::exchange(waiting_written_, 0);
+  // The file lock is taken before the batch can fall behind a record written at once.
+  std::lock_guard file_lock(file_mutex_);
+  lock.unlock();
+  WriteUnwritten(std::span<const TLogRecord>(telling_).subspan(written));
+  return true;
+}
+
+void TRecordHandOver::Deliver(bool slice) {
+  // An observer that makes a record of its own finds the delivery going on: the loop below tells
+  // it after the records that came before it.
   if (delivering_) return;
   delivering_ = true;
+  const auto until = CoarseSteadyNow() + kDeliverySlice;
   for (;;) {
-    std::vector<TLogRecord> batch;
-    {
-      std::unique_lock lock(mutex_);
-      if (closed_) break;
-      batch.swap(waiting_);
-      const std::size_t written = std::exchange(waiting_written_, 0);
-      if (batch.empty()) break;
-      // The file lock is taken before the batch can fall behind a record written at once.
-      std::lock_guard file_lock(file_mutex_);
-      lock.unlock();
-      WriteUnwritten(std::span<const TLogRecord>(batch).subspan(written));
+    if (told_ == telling_.size()) {
+      telling_.clear();
+      told_ = 0;
+      if (!TakeWaiting()) break;
     }
-    for (const TLogRecord& record : batch) {
-      // An observer that throws loses only its record.
-      try {
-        job_->LogAdding(record);
-      } catch (...) {
-        TraceLostRecord(record);
-      }
+    const TLogRecord& record = telling_[told_++];
+    // An observer that throws loses only its record.
+    try {
+      job_->LogAdding(record);
+    } catch (...) {
+      TraceLostRecord(record);
+    }
+    if (slice && CoarseSteadyNow() >= until) {
+      DeliverLater();
+      break;
     }
   }
+  {
+    std::lock_guard lock(mutex_);
+    untold_ = telling_.size() - told_;
+  }
   delivering_ = false;
+}
+
+void TRecordHandOver::DeliverLater() {
+  MainLoop* loop = GetMainLoop();
+  if (loop == nullptr || delivery_posted_) return;
+  delivery_posted_ = true;
+  std::weak_ptr<TRecordHandOver> weak = weak_from_this();
+  loop->Post([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->delivery_posted_ = false;
+    self->Deliver(true);
+  });
 }
 
 void TRecordHandOver::Close() {

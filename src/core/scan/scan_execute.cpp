@@ -46,7 +46,8 @@ void TScanFolderThread::Execute() {
   SpaceReleaser.Drain();
 
   DidIt = true;
-  ShowProgress(true);  // the counters as they ended, whenever the last line was shown
+  WriteStopRecord(true);  // a stop that came before the end of the walk stands before the totals
+  ShowProgress(true);     // the counters as they ended, whenever the last line was shown
   WriteTotals();
   WriteLog(LogRecordNow({kRecordThreadFinished, start_folder, kKeptFolder}));
   NotifyRunEvent(kEventThreadFinished, kTextThreadFinishedEvent, start_folder);

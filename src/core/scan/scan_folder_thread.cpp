@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <exception>
+#include <utility>
 
 #include "core/control/process_main_loop.h"
 #include "core/jobs/keep_file_item.h"
 #include "core/logs/logger.h"
+#include "core/scan/log_record.h"
 #include "core/scan/progress_text.h"
 #include "core/scan/record_hand_over.h"
 #include "core/scan/worker_exit.h"
@@ -78,6 +80,19 @@ void TScanFolderThread::Suspend() {
 void TScanFolderThread::Terminate() {
   TLogger::getInstance().debug("TScanFolderThread.Terminate() - " + FStartFolder);
   std::lock_guard lock(FMutex);
+  AskToEnd();
+}
+
+bool TScanFolderThread::Stop() {
+  TLogger::getInstance().debug("TScanFolderThread.Terminate() - " + FStartFolder);
+  std::lock_guard lock(FMutex);
+  if (FTerminated || FCheckPointsOver) return false;
+  FStopRecordDue = true;
+  AskToEnd();
+  return true;
+}
+
+void TScanFolderThread::AskToEnd() {
   FTerminated = true;
   FPaused = false;
   FHeld.store(true);
@@ -101,9 +116,25 @@ bool TScanFolderThread::HasStarted() const {
 
 bool TScanFolderThread::CheckTerminated() {
   if (!FHeld.load()) return false;
-  std::unique_lock lock(FMutex);
-  FResumed.wait(lock, [this] { return !FPaused || FTerminated; });
-  return FTerminated;
+  {
+    std::unique_lock lock(FMutex);
+    FResumed.wait(lock, [this] { return !FPaused || FTerminated; });
+    if (!FTerminated) return false;
+  }
+  WriteStopRecord(false);
+  return true;
+}
+
+// The stop's record is the worker's to write: only it knows which records came before the stop,
+// whatever the main thread and the reader of the folders still hold.
+void TScanFolderThread::WriteStopRecord(bool last_check_point) {
+  bool due = false;
+  {
+    std::lock_guard lock(FMutex);
+    if (last_check_point) FCheckPointsOver = true;
+    due = std::exchange(FStopRecordDue, false);
+  }
+  if (due) WriteLog(LogRecordNow({kRecordThreadStoped, FOptions.StartFolder(), kKeptFolder}));
 }
 
 bool TScanFolderThread::WaitUnlessTerminated(std::chrono::milliseconds pause) {

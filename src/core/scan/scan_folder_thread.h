@@ -52,6 +52,10 @@ class TScanFolderThread {
   void Suspend();
   // Asks the run to end at its next check point; a paused run wakes up to end.
   void Terminate();
+  // The same for a stop: at that check point the run writes "Thread Stoped." after the records
+  // of all it handled before. False, and nothing asked, when the run was asked to end already or
+  // is past its last check point (writing its totals).
+  bool Stop();
   bool Terminated() const;
   // Paused, or not started yet.
   bool Suspended() const;
@@ -102,6 +106,10 @@ class TScanFolderThread {
  private:
   void ThreadMain();
   void EndOfRun();
+  void AskToEnd();  // with FMutex held
+  // Writes the stop's record if a stop asked for it and it is not written yet. After the last
+  // check point a stop comes too late to be recorded.
+  void WriteStopRecord(bool last_check_point);
   void ApplyPriority();
   void Trace(const std::string& operation) const;
 
@@ -125,11 +133,13 @@ class TScanFolderThread {
   std::chrono::steady_clock::time_point FProgressShown{};
   std::chrono::steady_clock::time_point FFileShown{};
 
-  mutable std::mutex FMutex;  // guards the three flags below
+  mutable std::mutex FMutex;  // guards the five flags below
   std::condition_variable FResumed;
   bool FStartedThread = false;
   bool FPaused = false;
   bool FTerminated = false;
+  bool FStopRecordDue = false;
+  bool FCheckPointsOver = false;
   // FPaused || FTerminated, written under FMutex: the walk asks after every entry, and takes the
   // lock only when it has to wait or stop.
   std::atomic<bool> FHeld{false};
