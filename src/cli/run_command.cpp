@@ -28,20 +28,28 @@ volatile std::sig_atomic_t interrupted = 0;
 void OnInterrupt(int) { interrupted = 1; }
 
 // Ctrl-C or a TERM asks the job to stop, as the Stop button does, so that no file is left half
-// handled and the log gets its "Thread Stoped." record.
+// handled and the log gets its "Thread Stoped." record. A write to a slow reader that the signal
+// cuts short goes on (SA_RESTART): a failed write would lose the records after it. A reader that
+// has gone shows as a failed write (EPIPE), not as SIGPIPE ending the program mid-run.
 class StopOnInterrupt {
  public:
   StopOnInterrupt() {
     interrupted = 0;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &old_int_);
     sigaction(SIGTERM, &action, &old_term_);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &old_pipe_);
   }
   ~StopOnInterrupt() {
     sigaction(SIGINT, &old_int_, nullptr);
     sigaction(SIGTERM, &old_term_, nullptr);
+    sigaction(SIGPIPE, &old_pipe_, nullptr);
   }
   StopOnInterrupt(const StopOnInterrupt&) = delete;
   StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
@@ -49,6 +57,7 @@ class StopOnInterrupt {
  private:
   struct sigaction old_int_ {};
   struct sigaction old_term_ {};
+  struct sigaction old_pipe_ {};
 };
 
 // A report run only lists: the switches that would write in the work folder are off for it.
@@ -83,6 +92,7 @@ int RunCommand(CliCall& call) {
 
   ProgressLine progress(call.err, STDERR_FILENO);
   int failed = 0;
+  bool output_lost = false;
   BindJobEvents(manager, [&](TKeepFileItem& sender, const TLogRecord& record) {
     if (&sender != &job) return;
     if (!record.Fields.empty() && record.Fields.size() > 2 && record.Fields[2] == kRecordError) {
@@ -90,6 +100,8 @@ int RunCommand(CliCall& call) {
     }
     progress.Clear();
     call.out << FieldLine(record.Fields) << '\n';
+    // Nobody reads the records any more (a closed pipe): the run ends as a stop ends it.
+    if (!call.out) output_lost = true;
   });
   manager.OnScanedFile = [&](TKeepFileItem&, const std::string& text) { progress.Show(text); };
 
@@ -97,9 +109,9 @@ int RunCommand(CliCall& call) {
   job.Start();
   bool stop_asked = false;
   while (!Idle(job)) {
-    call.loop->ServeUntil(
-        [&] { return Idle(job) || (interrupted && !stop_asked); }, kServeSlice);
-    if (interrupted && !stop_asked) {
+    const auto stop_wanted = [&] { return (interrupted || output_lost) && !stop_asked; };
+    call.loop->ServeUntil([&] { return Idle(job) || stop_wanted(); }, kServeSlice);
+    if (stop_wanted()) {
       stop_asked = true;
       job.Stop();
     }
