@@ -180,12 +180,12 @@ void SettingsProgramPage::Load(const Settings& settings) {
   for (const TArchivatorItem& item : archivator_items_) {
     list.Add(item.ExePath, item.Extension, item.ExtractCommand, item.AddFileCommand, item.Name);
   }
-  const int added =
-      list.Add(settings.ExternalArchivatorFileName, settings.ExternalArchivatorExtension,
-               settings.ExternalArchivatorExtractCommand, settings.ExternalArchivatorAddCommand,
-               settings.ExternalArchivatorName);
-  if (added >= 0) {
-    archivator_items_.push_back(list[added]);
+  const int listed = list.Count();
+  list.Add(settings.ExternalArchivatorFileName, settings.ExternalArchivatorExtension,
+           settings.ExternalArchivatorExtractCommand, settings.ExternalArchivatorAddCommand,
+           settings.ExternalArchivatorName);
+  if (list.Count() > listed) {
+    archivator_items_.push_back(list[listed]);
     archivator_items_.back().Owner = nullptr;  // the page keeps plain copies
   }
   FillArchivatorChoice(settings.ExternalArchivatorName);

@@ -42,7 +42,7 @@ int TArchivatorList::Add(const std::string& exe_path, const std::string& extensi
   item.ExtractCommand = extract_command;
   item.AddFileCommand = add_file_command;
   item.Name = name;
-  if (!item.Complete() || FindItem(name) >= 0 || FindItemWithExtention(extension) >= 0) return -1;
+  if (!item.Complete() || FindItem(name) >= 0 || FindItemWithExtention(extension) >= 0) return 0;
   Adopt(std::move(item));
   return Count() - 1;
 }

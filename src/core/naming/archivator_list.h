@@ -22,7 +22,8 @@ class TArchivatorList {
   // Appends an item with the defaults of a new one; returns its index.
   int Add();
   // Appends a complete item unless one of the texts is empty or an item of the same name or the
-  // same extension is listed; returns its index, or -1 when nothing was added.
+  // same extension is listed; returns its index, or 0 when nothing was added (which is also the
+  // first item's index: a caller that must know compares the count).
   int Add(const std::string& exe_path, const std::string& extension,
           const std::string& extract_command, const std::string& add_file_command,
           const std::string& name);

@@ -23,9 +23,11 @@ std::string ListBytes(std::int32_t count, const std::vector<std::vector<std::str
 TEST(TArchivatorList, AddRefusesIncompleteItemsAndTakenNamesOrExtensions) {
   TArchivatorList list;
   EXPECT_EQ(list.Add("/usr/bin/", "7z", "7zz e %1", "7zz a %1 %2", "Seven"), 0);
-  EXPECT_EQ(list.Add("/usr/bin/", "rar", "", "rar a %1 %2", "Rar"), -1);
-  EXPECT_EQ(list.Add("/opt/", "zz", "e %1", "a %1", "Seven"), -1);
-  EXPECT_EQ(list.Add("/opt/", "7Z", "e %1", "a %1", "Other"), -1);
+  // A refused item adds nothing and gives 0.
+  EXPECT_EQ(list.Add("/usr/bin/", "rar", "", "rar a %1 %2", "Rar"), 0);
+  EXPECT_EQ(list.Add("/opt/", "zz", "e %1", "a %1", "Seven"), 0);
+  EXPECT_EQ(list.Add("/opt/", "7Z", "e %1", "a %1", "Other"), 0);
+  EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Add("/opt/", "zz", "e %1", "a %1", "Other"), 1);
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list[1].Owner, &list);
