@@ -105,17 +105,37 @@ FileStep WriteConverted(int in, int out, const std::string& path, std::int64_t s
   return {};
 }
 
+// The old file, opened for reading, with what fstat says of it.
+struct OldFile {
+  UniqueFd fd;
+  struct stat st {};
+};
+
+FileStep OpenOld(const FolderHandle& folder, const std::string& name, const std::string& path,
+                 OldFile& old) {
+  old.fd = UniqueFd(::openat(folder.fd(), name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (old.fd.get() < 0) return Failed("cannot open " + path, errno);
+  if (::fstat(old.fd.get(), &old.st) != 0) return Failed("cannot read " + path, errno);
+  if (!S_ISREG(old.st.st_mode)) return {false, false, path + " is not a file"};
+  return {};
+}
+
+FileStep DeleteOld(const FolderHandle& folder, const std::string& name, const std::string& path) {
+  const FileResult removed = DeleteEntry(folder, name, true);
+  if (!removed.ok()) return {false, false, "cannot delete " + path + ": " + removed.message};
+  return {};
+}
+
 // One old file: a new file under a temporary name, then renamed to the new name (never over an
 // existing one), given the old file's times, and only then the old file deleted.
 FileStep ConvertFile(const FolderHandle& folder, const std::string& name,
-                     const std::string& new_name, const TLogConversionControl& control) {
-  const std::string path = EntryPath(folder, name);
-  UniqueFd in(::openat(folder.fd(), name.c_str(),
-                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (in.get() < 0) return Failed("cannot open " + path, errno);
-  struct stat st {};
-  if (::fstat(in.get(), &st) != 0) return Failed("cannot read " + path, errno);
-  if (!S_ISREG(st.st_mode)) return {false, false, path + " is not a file"};
+                     const std::string& new_name, const std::string& path,
+                     const TLogConversionControl& control) {
+  OldFile old;
+  if (FileStep opened = OpenOld(folder, name, path, old); !opened.ok) return opened;
+  const struct stat& st = old.st;
+  UniqueFd& in = old.fd;
 
   std::string temp;
   UniqueFd out(CreateTempFile(folder, kLogFileMode, temp));
@@ -134,9 +154,60 @@ FileStep ConvertFile(const FolderHandle& folder, const std::string& name,
     return step;
   }
   SyncFolder(folder);
-  const FileResult removed = DeleteEntry(folder, name, true);
-  if (!removed.ok()) return {false, false, "cannot delete " + path + ": " + removed.message};
-  return step;
+  return DeleteOld(folder, name, path);
+}
+
+enum class CurrentFile { kMissing, kEmpty, kHolding };
+
+CurrentFile StateOf(const FolderHandle& folder, const std::string& new_name) {
+  struct stat st {};
+  if (::fstatat(folder.fd(), new_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? CurrentFile::kMissing : CurrentFile::kHolding;
+  }
+  return S_ISREG(st.st_mode) && st.st_size == 0 ? CurrentFile::kEmpty : CurrentFile::kHolding;
+}
+
+// A job's logger makes its file, empty, as soon as the job is loaded or added, long before its
+// first record; such a file holds nothing to keep, so the old lines go into it. They are appended
+// in place rather than renamed over it: a logger holding the file open goes on writing after
+// them instead of into a file no longer in the folder. `kept` is set when the file has gained
+// content meanwhile; the old file then stays.
+FileStep ConvertIntoEmptyFile(const FolderHandle& folder, const std::string& name,
+                              const std::string& new_name, const std::string& path,
+                              const std::string& new_path, const TLogConversionControl& control,
+                              bool& kept) {
+  OldFile old;
+  if (FileStep opened = OpenOld(folder, name, path, old); !opened.ok) return opened;
+  UniqueFd out(::openat(folder.fd(), new_name.c_str(),
+                        O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (out.get() < 0) return Failed("cannot open " + new_path, errno);
+  struct stat current {};
+  if (::fstat(out.get(), &current) != 0) return Failed("cannot read " + new_path, errno);
+  if (!S_ISREG(current.st_mode) || current.st_size != 0) {
+    kept = true;
+    return {};
+  }
+  FileStep step = WriteConverted(old.fd.get(), out.get(), path, old.st.st_size, control);
+  if (step.ok && !SyncFile(out.get()).ok()) step = Failed("cannot write " + new_path, errno);
+  if (!step.ok) {
+    // Nothing of the old file stays behind, unless a record came after our last line.
+    const off_t written = ::lseek(out.get(), 0, SEEK_CUR);
+    if (::fstat(out.get(), &current) == 0 && current.st_size == written &&
+        ::ftruncate(out.get(), 0) != 0 && !step.cancelled) {
+      step.error += "; the lines written stay in " + new_path;
+    }
+    return step;
+  }
+  const struct timespec times[2] = {old.st.st_atim, old.st.st_mtim};
+  if (::futimens(out.get(), times) != 0) return Failed("cannot set times of " + new_path, errno);
+  if (!CloseChecked(out.release())) return Failed("cannot write " + new_path, errno);
+  return DeleteOld(folder, name, path);
+}
+
+// The path as the user named the log folder: messages name it, not the descriptor we work through.
+std::string UserPath(const std::string& log_path, const std::string& name) {
+  if (log_path.empty() || log_path.back() == '/') return log_path + name;
+  return log_path + "/" + name;
 }
 
 }  // namespace
@@ -161,11 +232,25 @@ TLogConversion ConvertOldLogs(const std::string& log_path, const TLogConversionC
   }
   for (const std::string& name : names) {
     const std::string new_name = ConvertedLogName(name);
-    if (EntryExists(*folder, new_name)) {
+    const std::string path = UserPath(log_path, name);
+    bool kept = false;
+    FileStep step;
+    switch (StateOf(*folder, new_name)) {
+      case CurrentFile::kMissing:
+        step = ConvertFile(*folder, name, new_name, path, control);
+        break;
+      case CurrentFile::kEmpty:
+        step = ConvertIntoEmptyFile(*folder, name, new_name, path, UserPath(log_path, new_name),
+                                    control, kept);
+        break;
+      case CurrentFile::kHolding:
+        kept = true;
+        break;
+    }
+    if (kept) {
       ++result.kept;
       continue;
     }
-    const FileStep step = ConvertFile(*folder, name, new_name, control);
     if (step.cancelled) {
       result.cancelled = true;
       break;

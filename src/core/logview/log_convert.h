@@ -25,6 +25,8 @@ struct TLogConversion {
 // Converts every old-format log file of `log_path` whose new name is still free. A converted file
 // keeps the old file's times (the log cleanup reads them) and the old file is deleted only after
 // the new one is complete and in place; a cancelled or failed file leaves no partial new file.
+// An empty current-format file counts as free (a job's logger makes it, empty, as soon as the
+// job is loaded): the old lines go into it in place, so its logger goes on writing after them.
 TLogConversion ConvertOldLogs(const std::string& log_path, const TLogConversionControl& control = {});
 
 // "X.log" -> "X.v214.log".

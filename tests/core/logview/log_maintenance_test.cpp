@@ -7,9 +7,12 @@
 
 #include <set>
 
+#include "core/logs/keep_log_manager.h"
 #include "core/logview/log_convert.h"
 #include "core/logview/log_sort.h"
 #include "core/text/codec.h"
+#include "platform/fs/file_result.h"
+#include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -131,6 +134,50 @@ TEST_F(LogConvertTest, ACancelledConversionKeepsTheOldFileAndLeavesNoPartOfTheNe
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(result.converted, 0);
   EXPECT_EQ(Listing(), std::set<std::string>{"A.log"});
+}
+
+// Every job in the list has a logger, and the logger made its file, still empty, when the job was
+// loaded: the old log of that folder must still be converted, and the logger's next record must
+// land in the converted file.
+TEST_F(LogConvertTest, AnEmptyCurrentFileOfAJobsLoggerTakesTheOldLog) {
+  TKeepLogManager manager({dir.path() + "/", 0, 0});
+  manager.RegisterLogger("/srv/work");
+  const std::string current = manager.GetLogFileName("/srv/work");
+  ASSERT_TRUE(current.ends_with(".v214.log")) << current;
+  const std::string name = current.substr(dir.path().size() + 1);
+  ASSERT_EQ(dir.ReadFile(name), "");
+  const std::string old_name = name.substr(0, name.size() - 9) + ".log";
+  dir.WriteFile(old_name, "01.02.2013\tMoved\told\r\n");
+
+  const TLogConversion result = ConvertOldLogs(dir.path());
+  EXPECT_EQ(result.converted, 1);
+  EXPECT_EQ(result.kept, 0);
+  EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+  EXPECT_EQ(Listing(), std::set<std::string>{name});
+
+  ASSERT_TRUE(manager.AddLog("/srv/work", LogRecordFromText("05.03.2013\tnew")));
+  EXPECT_EQ(text::Utf16LeToUtf8(dir.ReadFile(name), text::ByteOrderMark::kSkip),
+            "01.02.2013\tMoved\told\r\n05.03.2013\tnew\r\n");
+}
+
+// The messages name the file as the user knows it, under the log folder they chose.
+TEST_F(LogConvertTest, AFileThatCannotBeReadIsNamedByItsPathInTheLogFolder) {
+  if (!testing::CanRunAsNobody()) GTEST_SKIP() << "a file root cannot read needs another user";
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string old_path = dir.WriteFile("G.log", "old");
+  ASSERT_EQ(::chmod(old_path.c_str(), 0), 0);
+  for (const std::string& log_path : {dir.path(), dir.path() + "/"}) {
+    TLogConversion result;
+    {
+      testing::ScopedUnprivilegedFileAccess unprivileged;
+      result = ConvertOldLogs(log_path);
+    }
+    ASSERT_EQ(result.errors.size(), 1u) << log_path;
+    EXPECT_EQ(result.errors[0], "Converting Log file Error: cannot open " + old_path +
+                                    ": " + FileResult::FromError(EACCES).message)
+        << log_path;
+    EXPECT_EQ(Listing(), std::set<std::string>{"G.log"});
+  }
 }
 
 }  // namespace
