@@ -56,7 +56,8 @@ bool AppendField(std::string& out, char token, size_t count, const LocalDateTime
 
 }  // namespace
 
-std::string FormatDateTimeByPattern(std::string_view pattern, const LocalDateTime& moment) {
+std::string FormatDateTimeByPattern(std::string_view pattern, const LocalDateTime& moment,
+                                    char date_separator) {
   std::string out;
   char last_letter = 0;
   size_t i = 0;
@@ -70,7 +71,7 @@ std::string FormatDateTimeByPattern(std::string_view pattern, const LocalDateTim
       continue;
     }
     if (!IsAsciiLetter(c)) {
-      out += c;
+      out += c == '/' ? date_separator : c;
       ++i;
       continue;
     }

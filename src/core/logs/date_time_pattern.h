@@ -11,7 +11,8 @@ namespace bramble {
 // d/dd day, m/mm month (minutes when it follows an h/hh), yy/yyyy year, h/hh hours, n/nn minutes,
 // s/ss seconds, z/zzz milliseconds, text in '…' or "…" copied as it stands. Names of days and
 // months, AM/PM and the locale shorthands are not supported: longer runs print like the two-letter
-// form, other characters ("/" and ":" among them) are copied.
-std::string FormatDateTimeByPattern(std::string_view pattern, const LocalDateTime& moment);
+// form. "/" outside quotes stands for `date_separator`; other characters (":" among them) are copied.
+std::string FormatDateTimeByPattern(std::string_view pattern, const LocalDateTime& moment,
+                                    char date_separator = '/');
 
 }  // namespace bramble

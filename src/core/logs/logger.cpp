@@ -9,6 +9,8 @@
 #include "core/logs/trace_line.h"
 #include "core/text/codec.h"
 #include "platform/fs/append_file.h"
+#include "platform/locale/locale_dates.h"
+#include "platform/locale/locale_numbers.h"
 #include "platform/process/process_memory.h"
 #include "platform/process/program_folder.h"
 
@@ -91,12 +93,15 @@ void TLogger::Keep(std::uint8_t kept_at_levels, std::string_view tag, std::strin
   if (!g_tracing.load(std::memory_order_relaxed)) return;
   const std::uint8_t level = FlogLevel.load(std::memory_order_relaxed);
   if (level > 7 || (kept_at_levels >> level & 1) == 0) return;
-  const std::string working_set = FormatWorkingSet(WorkingSetSize());
+  // The stamp and the figure follow the locale, as the alarm texts and report dates do.
+  const std::string working_set = FormatWorkingSet(WorkingSetSize(), LocaleThousandsSeparator());
+  const char date_separator = LocaleDateSeparator();
   const LocalDateTime now = ToLocal(GetClock().Now());
   std::lock_guard lock(FMutex);
   if (FStopping) return;
   FListLogger.push_back(
-      ComposeTraceLine(tag, FormatDateTimeByPattern(FDateFormat, now), working_set, event));
+      ComposeTraceLine(tag, FormatDateTimeByPattern(FDateFormat, now, date_separator), working_set,
+                       event));
 }
 
 void TLogger::setLogLevel(std::uint8_t level) {

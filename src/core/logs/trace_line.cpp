@@ -4,12 +4,12 @@
 
 namespace bramble {
 
-std::string FormatWorkingSet(std::uint64_t bytes) {
+std::string FormatWorkingSet(std::uint64_t bytes, std::string_view thousands_separator) {
   if (bytes == 0) return {};
   const std::string digits = std::to_string(bytes);
   std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += thousands_separator;
     out += digits[i];
   }
   return out;

@@ -13,8 +13,9 @@ inline constexpr std::string_view kDebugTag = "DEBUG | ";
 inline constexpr std::string_view kErrorTag = "ERROR | ";
 inline constexpr std::string_view kInfoTag = "INFO  | ";
 
-// A byte count in the pattern "###,###": groups of three digits joined by ",", empty for 0.
-std::string FormatWorkingSet(std::uint64_t bytes);
+// A byte count in the pattern "###,###": groups of three digits joined by the thousands
+// separator, empty for 0.
+std::string FormatWorkingSet(std::uint64_t bytes, std::string_view thousands_separator = ",");
 
 // tag + time stamp + " | " + working set + " | " + event.
 std::string ComposeTraceLine(std::string_view tag, std::string_view time_stamp,

@@ -10,4 +10,10 @@ char LocaleDecimalSeparator() {
   return radix[0];
 }
 
+std::string LocaleThousandsSeparator() {
+  const char* separator = ::nl_langinfo(THOUSEP);
+  if (separator == nullptr || separator[0] == '\0') return ",";
+  return separator;
+}
+
 }  // namespace bramble

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <thread>
 
 #include "core/text/codec.h"
+#include "support/compiled_locale.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -28,13 +30,14 @@ struct TraceLine {
   std::string tag, stamp, working_set, text;
 };
 
-// "12,345,678": groups of three digits after the first; a live process has more than 999 bytes.
-bool IsGroupedNumber(const std::string& text) {
-  const auto first_comma = text.find(',');
+// "12,345,678": groups of three digits after the first, joined by `separator`; a live process
+// has more than 999 bytes.
+bool IsGroupedNumber(const std::string& text, char separator = ',') {
+  const auto first_comma = text.find(separator);
   if (first_comma == std::string::npos || first_comma == 0 || first_comma > 3) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     const bool comma_place = i >= first_comma && (i - first_comma) % 4 == 0;
-    if (comma_place ? text[i] != ',' : !std::isdigit(static_cast<unsigned char>(text[i]))) {
+    if (comma_place ? text[i] != separator : !std::isdigit(static_cast<unsigned char>(text[i]))) {
       return false;
     }
   }
@@ -214,6 +217,21 @@ TEST_F(LoggerTest, FileHoldsUtf16LeLinesInTheirLayout) {
     EXPECT_TRUE(IsGroupedNumber(parts.working_set)) << parts.working_set;
     EXPECT_EQ(parts.text, expected[i].second);
   }
+}
+
+// "/" in the stamp's format and "," in the memory figure's stand for the locale's date and
+// thousands separators, as the alarm texts and report dates of the same process follow it.
+TEST_F(LoggerTest, StampAndMemoryFigureFollowTheLocalesSeparators) {
+  testing::ScopedCompiledLocale german("de_DE", {LC_TIME, LC_NUMERIC});
+  if (!german.ok()) GTEST_SKIP() << "no de_DE locale can be built here";
+  auto logger = MakeLogger();
+  logger->debug("Locale");
+  const auto lines = logger->PendingLines();
+  ASSERT_EQ(lines.size(), 1u);
+  const TraceLine parts = SplitTraceLine(lines[0]);
+  EXPECT_EQ(parts.stamp, "05.03.13 14:07:09.120");
+  EXPECT_TRUE(IsGroupedNumber(parts.working_set, '.')) << parts.working_set;
+  EXPECT_EQ(parts.text, "Locale");
 }
 
 TEST_F(LoggerTest, DateFormatIsReadAgainAtEachFlush) {
