@@ -50,7 +50,10 @@ void TBSWEventItem::DoSound() const {
   if (Owner_ && Owner_->PlaySound) {
     Owner_->PlaySound(SoundFile);
   } else {
-    PlaySoundFileAsync(SoundFile);
+    // No sound device is no error to show: the trace says why nothing played.
+    PlaySoundFileAsync(SoundFile, [file = SoundFile](const std::string& reason) {
+      TLogger::getInstance().error("TBSWEventItem.DoSound() - cannot play " + file + ": " + reason);
+    });
   }
 }
 

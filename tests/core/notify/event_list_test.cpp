@@ -1,8 +1,13 @@
 #include "core/notify/event_list.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "core/io/byte_stream.h"
 #include "core/logs/logger.h"
@@ -163,6 +168,77 @@ TEST_F(EventListTest, NotifyEventTracesItsSteps) {
       "*** NotifyEvent(520, stopped) END.",     "*** NotifyEvent(521, disk)",
       "*** NotifyEvent(521, disk) END."};
   EXPECT_EQ(notify, expected);
+}
+
+// A short mono 8-bit PCM wave file.
+std::string WaveBytes() {
+  std::string bytes;
+  ByteWriter out(bytes);
+  const std::string samples(800, '\x80');
+  out.WriteBytes("RIFF");
+  out.WriteInt32(static_cast<std::int32_t>(36 + samples.size()));
+  out.WriteBytes("WAVEfmt ");
+  for (const std::int32_t value : {16, 0x00010001, 8000, 8000, 0x00080001}) out.WriteInt32(value);
+  out.WriteBytes("data");
+  out.WriteInt32(static_cast<std::int32_t>(samples.size()));
+  out.WriteBytes(samples);
+  return bytes;
+}
+
+bool HasSoundDevice() {
+  struct stat st {};
+  return ::stat("/dev/snd", &st) == 0;
+}
+
+// Standard error goes to a file while the object lives.
+class CapturedStandardError {
+ public:
+  explicit CapturedStandardError(const std::string& path)
+      : saved_(::dup(STDERR_FILENO)), path_(path) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+  }
+  ~CapturedStandardError() { Stop(); }
+  void Stop() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_;
+  std::string path_;
+};
+
+// Where there is no sound device, an event's chime says why in the trace and leaves standard error
+// (the service's journal) alone, the sound library's own complaints included.
+TEST_F(EventListTest, AChimeWithoutASoundDeviceIsQuietBesidesATraceLine) {
+  if (HasSoundDevice()) GTEST_SKIP() << "this machine has a sound device";
+  const std::string wav = dir.WriteFile("chimes.wav", WaveBytes());
+  TBSWEventList real;  // plays through the sound system, not the fixture's recorder
+  real.Add(518, true, true, true, wav, "ops");
+  Switches(true, false);
+  TLogger::getInstance().setWriteIntervalInSecond(0);
+  TLogger::SetTracingEnabled(true);
+  const std::string expected = "TBSWEventItem.DoSound() - cannot play " + wav + ": ";
+  bool traced = false;
+  {
+    CapturedStandardError captured(dir / "stderr.txt");
+    real.NotifyEvent(518, "start");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!traced && std::chrono::steady_clock::now() < give_up) {
+      for (const std::string& line : TLogger::getInstance().PendingLines()) {
+        traced = traced || line.find(expected) != std::string::npos;
+      }
+      if (!traced) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  TLogger::SetTracingEnabled(false);
+  TLogger::getInstance().setWriteIntervalInSecond(8);
+  EXPECT_TRUE(traced) << expected;
+  EXPECT_EQ(dir.ReadFile("stderr.txt"), "");
 }
 
 TEST_F(EventListTest, EventsFollowTheirContactThroughARenameAndLoseItOnDelete) {
