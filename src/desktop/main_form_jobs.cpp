@@ -6,6 +6,7 @@
 
 #include "core/notify/event_list.h"
 #include "core/notify/notify_event.h"
+#include "core/notify/task_event.h"
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/last_keep_actions_view.h"
 #include "desktop/main_form.h"
@@ -117,7 +118,7 @@ void TForm1::StartStopRow(int row) {
 void TForm1::EnableDisableJob() {
   if (TKeepFileItem* job = SelectedJob()) {
     job->SetEnabled(!job->Enabled());
-    NotifyEvent(job->Enabled() ? ecTaskEnabled : ecTaskDisabled, job->StartFolder());
+    NotifyTaskEnabledChanged(job->Enabled(), job->StartFolder());
   }
   UpdateJobChecks();
 }

@@ -7,8 +7,10 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <fcntl.h>
+#include <algorithm>
 #include <sys/stat.h>
 
+#include "core/logs/logger.h"
 #include "desktop/keep_file_string_grid.h"
 #include "desktop/last_keep_actions_view.h"
 #include "main_form_fixture.h"
@@ -117,6 +119,34 @@ TEST_F(MainFormTest, OptionActionsInvertTheSelectedJobAndShowItAsCheckMarks) {
     window.Grid()->SelectRow(1);
     window.Action(c.action)->trigger();
     EXPECT_EQ((job.*c.flag)(), before) << c.action;
+  }
+}
+
+// Both actions that hold or free a job raise its event with the sentence naming the job's folder.
+TEST_F(MainFormTest, HoldingOrFreeingAJobRaisesItsEventWithTheSentence) {
+  WriteTwoJobs();
+  TForm1& window = OpenForm();
+  TKeepFileItem& job = window.KeepFiles()->Items()[0];
+  const std::string folder = job.StartFolder();
+  for (const char* action : {"ActionEnableDisableJob", "ActionDisabled"}) {
+    job.SetEnabled(true);
+    TLogger::SetTracingEnabled(true);
+    const std::size_t earlier = TLogger::getInstance().PendingLines().size();
+    window.Action(action)->trigger();
+    window.Action(action)->trigger();
+    auto lines = TLogger::getInstance().PendingLines();
+    TLogger::SetTracingEnabled(false);
+    lines.erase(lines.begin(),
+                lines.begin() + static_cast<std::ptrdiff_t>(std::min(earlier, lines.size())));
+    std::vector<std::string> raised;
+    for (const std::string& line : lines) {
+      const auto at = line.find("*** NotifyEvent(");
+      if (at != line.npos && line.ends_with(".)")) raised.push_back(line.substr(at));
+    }
+    EXPECT_EQ(raised, (std::vector<std::string>{
+                          "*** NotifyEvent(515, The Task " + folder + " was disabled.)",
+                          "*** NotifyEvent(516, The Task " + folder + " was enabled.)"}))
+        << action;
   }
 }
 
