@@ -48,28 +48,27 @@ bool LooksHeaderless(std::string_view bytes) {
 constexpr char kEndsBeforeRecord[] = "the file ends before this record";
 
 std::string DamageText(std::string_view file_name, std::int32_t index, std::int32_t count,
-                       const char* what) {
+                       std::string_view what) {
   return Message(kDamagedData, file_name) + kCarriageReturn + "job " + std::to_string(index + 1) +
-         " of " + std::to_string(count) + ": " + what;
+         " of " + std::to_string(count) + ": " + std::string(what);
 }
 
-// Every old record began with its four switches, so a headerless file holds at most one job per
-// four bytes after its count, whatever the count says.
-constexpr std::size_t kHeaderlessRecordBytes = 4;
+// A headerless record reads nothing, so only the count says how many default jobs the file gives.
+// The ceiling keeps a damaged count from filling the memory; the list still grows job by job.
+constexpr std::int32_t kMaxHeaderlessJobs = 100000;
 
-// Headerless records are not read: the file gives as many default jobs as its count says and its
-// bytes could hold.
 void LoadDefaultJobs(ByteReader& in, std::int32_t count, std::string_view file_name,
                      JobListLoad& result) {
-  const std::size_t held = in.Remaining() / kHeaderlessRecordBytes;
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (static_cast<std::size_t>(i) == held) {
-      result.damage = DamageText(file_name, i, count, kEndsBeforeRecord);
-      return;
-    }
+  const std::int32_t loaded = std::min(count, kMaxHeaderlessJobs);
+  for (std::int32_t i = 0; i < loaded; ++i) {
     auto item = std::make_unique<TKeepFileItem>();
     LoadKeepFileItem(in, *item, 0);
     result.jobs.push_back({std::move(item), false, true});
+  }
+  if (count > kMaxHeaderlessJobs) {
+    result.damage = DamageText(file_name, kMaxHeaderlessJobs, count,
+                               "the count is beyond the ceiling of " +
+                                   std::to_string(kMaxHeaderlessJobs) + " jobs");
   }
 }
 

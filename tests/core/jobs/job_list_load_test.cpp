@@ -237,18 +237,18 @@ std::string Headerless(std::int32_t count, std::size_t rest) {
   return JobListBytes().I32(count).U8(1).U8(0).U8(1).U8(0).str() + std::string(rest, '\0');
 }
 
-TEST(JobListLoad, AHeaderlessCountGivesNoMoreJobsThanTheBytesHoldAndNoneBelowZero) {
+// A headerless record reads no bytes, so a short file still gives its count of default jobs.
+TEST(JobListLoad, AHeaderlessFileGivesItsCountOfJobsUpToACeilingAndNoneBelowZero) {
   const struct {
     const char* what;
     std::string bytes;
     std::size_t jobs;
     const char* damage;  // the start of the trace text, or "" for none
   } cases[] = {
-      {"count 2^31-1, one record", Headerless(2147483647, 0), 1,
-       "Damaged data in file:\rjobs.dat\rjob 2 of 2147483647: "},
-      {"count 2^31-1, 4000 bytes", Headerless(2147483647, 3996), 1000,
-       "Damaged data in file:\rjobs.dat\rjob 1001 of 2147483647: "},
-      {"count 6, one record", Headerless(6, 0), 1, "Damaged data in file:\rjobs.dat\rjob 2 of 6: "},
+      {"count 100 in 8 bytes", Headerless(100, 0), 100, ""},
+      {"count 100 in 22 bytes", Headerless(100, 14), 100, ""},
+      {"count 2^31-1", Headerless(2147483647, 0), 100000,
+       "Damaged data in file:\rjobs.dat\rjob 100001 of 2147483647: "},
       {"count 3, room for 3", Headerless(3, 8), 3, ""},
       {"count 0", Headerless(0, 0), 0, ""},
       {"count -1", Headerless(-1, 100), 0, ""},
