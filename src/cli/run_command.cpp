@@ -70,6 +70,15 @@ void MakeReportOnly(TKeepFileItem& job) {
   job.SetTouchSourceFiles(false);
 }
 
+// An "Error" record with a message tells of a file or folder that failed. One without a message
+// carries the external archiver's own complaint before the file went on unpacked: a warning.
+bool TellsOfAFailure(const TLogRecord& record) {
+  constexpr std::size_t kAction = 2;
+  constexpr std::size_t kMessage = 4;
+  return record.Fields.size() > kMessage && record.Fields[kAction] == kRecordError &&
+         !record.Fields[kMessage].empty();
+}
+
 bool Idle(const TKeepFileItem& job) {
   return !job.Started() && !job.StartWaiting() && job.Thread() == nullptr;
 }
@@ -95,9 +104,7 @@ int RunCommand(CliCall& call) {
   bool output_lost = false;
   BindJobEvents(manager, [&](TKeepFileItem& sender, const TLogRecord& record) {
     if (&sender != &job) return;
-    if (!record.Fields.empty() && record.Fields.size() > 2 && record.Fields[2] == kRecordError) {
-      ++failed;
-    }
+    if (TellsOfAFailure(record)) ++failed;
     progress.Clear();
     call.out << FieldLine(record.Fields) << '\n';
     // Nobody reads the records any more (a closed pipe): the run ends as a stop ends it.
