@@ -10,11 +10,12 @@ namespace bramble {
 
 bool SplitPrivatePath(const std::string& path, std::string& folder, std::string& name) {
   const auto slash = path.rfind('/');
-  name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (slash == std::string::npos) {
-    folder = ".";
+    folder.assign(1, '.');
+    name = path;
   } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
+    folder.assign(path, 0, slash == 0 ? 1 : slash);  // "/" for a name in the root
+    name.assign(path, slash + 1);
   }
   if (name.empty() || name == "." || name == "..") {
     errno = EINVAL;
