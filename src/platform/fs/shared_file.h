@@ -5,8 +5,8 @@
 // An append is one write() to a descriptor opened with O_APPEND: the kernel puts the whole block at
 // the end of the file as one piece, so appends of several processes never cut into each other, and
 // an append costs one system call (a job may write hundreds of thousands of records). In-place
-// edits hold the file's exclusive advisory lock against each other; files replaced whole hold
-// their folder's.
+// edits hold the file's edit lock against each other; files replaced whole hold their folder's
+// (edit_lock.h: a lock no other user can hold, so that a reader cannot stall an editor).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 #include "platform/fs/folder_handle.h"
 #include "platform/fs/unique_fd.h"
+#include "platform/service/edit_lock.h"
 
 namespace bramble {
 
@@ -48,7 +49,7 @@ class SharedAppendFile {
   UniqueFd fd_;
 };
 
-// An existing file opened for reading and writing under its exclusive lock, held until the object
+// An existing file opened for reading and writing under its edit lock, held until the object
 // goes. For edits in place: cutting a log from the front, rewriting statistics rows.
 class LockedFile {
  public:
@@ -56,7 +57,8 @@ class LockedFile {
 
   // With kCreate a missing file is created empty (mode 0644 before the umask). A link or anything
   // else that is no regular file at `path` is refused without waiting. Nothing when the file
-  // cannot be opened; `error` says why.
+  // cannot be opened, or another editor holds it longer than EditLock::kLongestWait; `error` says
+  // why.
   static std::optional<LockedFile> Open(const std::string& path, Mode mode,
                                         std::string* error = nullptr);
 
@@ -69,22 +71,23 @@ class LockedFile {
   bool Truncate(std::int64_t size);
 
  private:
-  explicit LockedFile(int fd) : fd_(fd) {}
-  UniqueFd fd_;  // closing it releases a lock held on it
+  LockedFile(int fd, EditLock lock) : fd_(fd), lock_(std::move(lock)) {}
+  UniqueFd fd_;
+  EditLock lock_;
 };
 
-// The exclusive advisory lock of a folder, held until the object goes (on a descriptor of its
-// own, so the folder's handle may be used meanwhile). A file that is saved by renaming a new one
-// over it changes its inode with every save, so a lock on the file would keep no two writers
+// The edit lock of a folder, held until the object goes. A file that is saved by renaming a new
+// one over it changes its inode with every save, so a lock on the file would keep no two writers
 // apart; its writers lock the folder that holds it, which stays the same.
 class FolderLock {
  public:
-  // Waits for the lock. Nothing when the folder cannot be opened or locked; `error` says why.
+  // Waits for the lock, at most EditLock::kLongestWait. Nothing when it cannot be taken; `error`
+  // says why.
   static std::optional<FolderLock> Take(const FolderHandle& folder, std::string* error = nullptr);
 
  private:
-  explicit FolderLock(int fd) : fd_(fd) {}
-  UniqueFd fd_;  // closing it releases a lock held on it
+  explicit FolderLock(EditLock lock) : lock_(std::move(lock)) {}
+  EditLock lock_;
 };
 
 // Renames `from` to `to`, replacing a file there. False when the rename fails.

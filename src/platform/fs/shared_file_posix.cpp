@@ -1,7 +1,6 @@
 #include "platform/fs/shared_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -22,12 +21,18 @@ bool ClearNonBlocking(int fd) {
   return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
 }
 
-// Log folders may be writable by other users, so the name may lead anywhere: a link is never
-// followed, and anything but a regular file is refused, since a FIFO would stall the open or,
-// once its buffer is full, every write. O_NONBLOCK keeps the open from waiting; it goes again
-// once the file is known to be regular.
+// Log folders may be writable by other users, so the name may lead anywhere: the folder is opened
+// as trusted, a link at the name is never followed, and anything but a regular file is refused,
+// since a FIFO would stall the open or, once its buffer is full, every write. O_NONBLOCK keeps the
+// open from waiting; it goes again once the file is known to be regular.
 int OpenRegularNoLink(const std::string& path, int flags, std::string* error) {
-  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::optional<FolderHandle> folder = FolderHandle::OpenTrusted(
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+  const int fd = folder ? ::openat(folder->fd(), name.c_str(),
+                                   flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644)
+                        : -1;
   if (fd < 0) {
     SetError(error, "cannot open", path, errno);
     return -1;
@@ -42,13 +47,6 @@ int OpenRegularNoLink(const std::string& path, int flags, std::string* error) {
   }
   ::close(fd);
   return -1;
-}
-
-bool Lock(int fd) {
-  while (::flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
 }
 
 void CloseFd(int& fd) {
@@ -116,12 +114,14 @@ std::optional<LockedFile> LockedFile::Open(const std::string& path, Mode mode, s
   const int flags = O_RDWR | (mode == Mode::kCreate ? O_CREAT : 0);
   int fd = OpenRegularNoLink(path, flags, error);
   if (fd < 0) return std::nullopt;
-  if (!Lock(fd)) {
-    SetError(error, "cannot lock", path, errno);
+  std::string why;
+  std::optional<EditLock> lock = EditLock::Take(fd, &why);
+  if (!lock) {
+    if (error) *error = path + ": " + why;
     CloseFd(fd);
     return std::nullopt;
   }
-  return LockedFile(fd);
+  return LockedFile(fd, std::move(*lock));
 }
 
 std::int64_t LockedFile::Size() const {
@@ -150,17 +150,9 @@ bool LockedFile::Truncate(std::int64_t size) {
 }
 
 std::optional<FolderLock> FolderLock::Take(const FolderHandle& folder, std::string* error) {
-  int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error, "cannot open", "the folder", errno);
-    return std::nullopt;
-  }
-  if (!Lock(fd)) {
-    SetError(error, "cannot lock", "the folder", errno);
-    CloseFd(fd);
-    return std::nullopt;
-  }
-  return FolderLock(fd);
+  std::optional<EditLock> lock = EditLock::Take(folder.fd(), error);
+  if (!lock) return std::nullopt;
+  return FolderLock(std::move(*lock));
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {

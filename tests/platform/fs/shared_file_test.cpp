@@ -8,6 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
+
+#include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
@@ -79,13 +84,15 @@ TEST(LockedFile, OneEditorWaitsForTheOther) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     // Holds the lock, edits in two steps and only then lets go.
-    const int fd = ::open(path.c_str(), O_RDWR);
-    ::flock(fd, LOCK_EX);
+    std::optional<LockedFile> file = LockedFile::Open(path, LockedFile::Mode::kExisting);
     char byte = 0;
     (void)!::write(ready[1], &byte, 1);
     (void)!::read(release[0], &byte, 1);
-    (void)!::pwrite(fd, "1", 1, 0);
-    (void)!::pwrite(fd, "2", 1, 1);
+    if (file) {
+      file->WriteAt(0, "1");
+      file->WriteAt(1, "2");
+    }
+    file.reset();
     ::_exit(0);
   }
   char byte = 0;
@@ -99,6 +106,73 @@ TEST(LockedFile, OneEditorWaitsForTheOther) {
   int status = 0;
   ::waitpid(child, &status, 0);
   for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+}
+
+struct SharedLock {
+  std::string path;
+  int ready;
+};
+
+// Another user who may only read a file or folder takes a shared lock on it and keeps it.
+int HoldSharedLock(void* context) {
+  const auto& held = *static_cast<const SharedLock*>(context);
+  const int fd = ::open(held.path.c_str(), O_RDONLY);
+  const char taken = fd >= 0 && ::flock(fd, LOCK_SH) == 0 ? 'y' : 'n';
+  (void)!::write(held.ready, &taken, 1);
+  for (;;) ::pause();
+}
+
+// Runs `edit` in a child process; whether it ended with true within the time given.
+template <typename Edit>
+bool EditsWithin(Edit edit, std::chrono::seconds limit) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(edit() ? 0 : 1);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return false;
+    }
+    ::usleep(10000);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(EditLocks, AReaderOfAnotherUserNeverStallsAnEditor) {
+  if (!testing::CanRunAsNobody()) GTEST_SKIP() << "acting as another user needs root";
+  testing::TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string log = dir.WriteFile("logs/Monday.log", "records");
+  ::chmod((dir / "logs").c_str(), 0755);
+  ::chmod(log.c_str(), 0644);
+  const struct {
+    std::string locked;
+    std::function<bool()> edit;
+  } cases[] = {
+      {log, [&] { return LockedFile::Open(log, LockedFile::Mode::kExisting).has_value(); }},
+      {dir / "logs",
+       [&] {
+         const std::optional<FolderHandle> folder = FolderHandle::Open(dir / "logs");
+         return folder && FolderLock::Take(*folder).has_value();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locked);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    SharedLock held{c.locked, ready[1]};
+    const pid_t holder = testing::StartAsNobody(HoldSharedLock, &held);
+    char taken = 'n';
+    ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+    ASSERT_EQ(taken, 'y');
+    EXPECT_TRUE(EditsWithin(c.edit, std::chrono::seconds(10)));
+    ::kill(holder, SIGKILL);
+    testing::WaitForChild(holder);
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
 }
 
 TEST(LockedFile, EditsInPlaceAndCreatesOnlyWhenAsked) {
