@@ -97,7 +97,12 @@ TLogTable LoadSelectedLogs(CliCall& call, const LogSelection& selection) {
   callbacks.Progress = [&](const std::string& file, std::int64_t done, std::int64_t size) {
     progress.Show(LogLoadProgressText(file, done, size));
   };
-  return LoadLogTable(LogSettingsFrom(*call.settings), all_folders, selection.filter, callbacks);
+  callbacks.Refused = [&](const std::string& message) {
+    progress.Clear();
+    call.err << "bramblectl: " << message << '\n';
+  };
+  return LoadLogTable(LogSettingsFrom(*call.settings), all_folders, selection.filter, callbacks,
+                      TrustedLogOwner());
 }
 
 int MarkRows(TLogTable& table, TLogRowKind kind, const std::optional<std::string>& pattern) {

@@ -254,7 +254,7 @@ void LogsPanel::ShowLogs() {
     callbacks.Cancelled = [this, &state] { return StopAsked(state); };
     auto rows =
         std::make_shared<TLogTable>(LoadLogTable(source.Settings, source.WorkFolders, filter,
-                                                 callbacks));
+                                                 callbacks, TrustedLogOwner()));
     loop_.Post([this, state, rows] {
       if (state->alive.load()) FinishLoad(rows);
     });

@@ -116,14 +116,8 @@ void LoadRecords(std::string_view body, std::int32_t version, std::string_view f
 }
 
 std::string TrustProblem(const std::string& path, const FileOwnership& ownership, uid_t trusted) {
-  if (ownership.writable_by_group_or_others) {
-    return "Job-list file " + path + " refused: it is writable by group or others";
-  }
-  if (ownership.owner != trusted) {
-    return "Job-list file " + path + " refused: it is owned by user " +
-           std::to_string(ownership.owner) + ", not by user " + std::to_string(trusted);
-  }
-  return {};
+  const std::string problem = OwnershipProblem(ownership, trusted);
+  return problem.empty() ? problem : "Job-list file " + path + " refused: " + problem;
 }
 
 bool HasFileName(const std::string& path) {

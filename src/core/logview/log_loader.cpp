@@ -3,11 +3,13 @@
 #include <cerrno>
 
 #include "core/logs/log_file_names.h"
+#include "core/logs/logger.h"
 #include "core/logs/size_text.h"
 #include "core/logview/log_file_list.h"
 #include "core/logview/log_row_parse.h"
 #include "core/text/language.h"
 #include "core/time/date_time.h"
+#include "platform/fs/file_owner.h"
 #include "platform/fs/regular_file_reader.h"
 
 namespace bramble {
@@ -16,6 +18,7 @@ namespace {
 struct TLoadRun {
   const TLogFilter& filter;
   const TLogLoadCallbacks& callbacks;
+  std::optional<uid_t> trusted_owner;
   std::int64_t first_day;  // the time filter's start date as a day number
   TLogTable table;
   bool cancelled = false;
@@ -44,15 +47,45 @@ std::optional<TLogRow> FilteredRow(const TLoadRun& run, const std::vector<std::s
   return row;
 }
 
-void ReadLogFile(TLoadRun& run, const std::string& path, TLogTextEncoding encoding) {
+// The log at `path`, opened through the trusted way when an owner is required; nothing, with a
+// warning row unless it is simply missing, when it cannot be read or is refused.
+std::optional<RegularFileReader> OpenLogFile(TLoadRun& run, const std::string& path) {
   FileResult opened;
-  const std::optional<RegularFileReader> file = RegularFileReader::Open(path, opened);
-  if (!file) {
-    if (opened.error != ENOENT) {
+  if (!run.trusted_owner) {
+    std::optional<RegularFileReader> file = RegularFileReader::Open(path, opened);
+    if (!file && opened.error != ENOENT) {
       run.table.Rows.push_back(LogWarningRow(kMarkWarning, opened.message, path));
     }
-    return;
+    return file;
   }
+  UniqueFd fd;
+  FileOwnership ownership;
+  std::string error;
+  switch (OpenFileWithOwnership(path, fd, ownership, &error)) {
+    case FileReadStatus::kMissing:
+      return std::nullopt;
+    case FileReadStatus::kFailed:
+      run.table.Rows.push_back(LogWarningRow(kMarkWarning, error, path));
+      return std::nullopt;
+    case FileReadStatus::kRead:
+      break;
+  }
+  if (const std::string problem = OwnershipProblem(ownership, *run.trusted_owner);
+      !problem.empty()) {
+    const std::string message = "Log file " + path + " refused: " + problem;
+    TLogger::getInstance().error(message);
+    if (run.callbacks.Refused) run.callbacks.Refused(message);
+    run.table.Rows.push_back(LogWarningRow(kMarkWarning, message, path));
+    return std::nullopt;
+  }
+  std::optional<RegularFileReader> file = RegularFileReader::Adopt(std::move(fd), opened);
+  if (!file) run.table.Rows.push_back(LogWarningRow(kMarkWarning, opened.message, path));
+  return file;
+}
+
+void ReadLogFile(TLoadRun& run, const std::string& path, TLogTextEncoding encoding) {
+  const std::optional<RegularFileReader> file = OpenLogFile(run, path);
+  if (!file) return;
   TLogLineReader reader(*file, encoding);
   bool bad_lines = false;
   std::string line;
@@ -93,10 +126,11 @@ int LogLoadProgressPercent(std::int64_t done, std::int64_t size) {
 }
 
 TLogTable LoadLogTable(const TLogSettings& settings, const std::vector<std::string>& work_folders,
-                       const TLogFilter& filter, const TLogLoadCallbacks& callbacks) {
+                       const TLogFilter& filter, const TLogLoadCallbacks& callbacks,
+                       std::optional<uid_t> trusted_owner) {
   const LocalDateTime today = LocalNowFields();
   const LocalDateTime first_date = TimeFilterStartDate(filter.TimeEntry, today);
-  TLoadRun run{filter, callbacks, DayNumber(first_date), {}};
+  TLoadRun run{filter, callbacks, trusted_owner, DayNumber(first_date), {}};
   if (settings.LogPath.empty()) return run.table;
   for (const std::string& folder : JobFoldersToRead(work_folders, filter.JobEntry)) {
     for (const std::string& name : JobLogFileNames(settings, folder, first_date, today)) {
@@ -109,6 +143,11 @@ TLogTable LoadLogTable(const TLogSettings& settings, const std::vector<std::stri
     }
   }
   return std::move(run.table);
+}
+
+std::optional<uid_t> TrustedLogOwner() {
+  const uid_t user = EffectiveUserId();
+  return user == 0 ? std::optional<uid_t>(user) : std::nullopt;
 }
 
 }  // namespace bramble

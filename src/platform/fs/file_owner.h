@@ -15,6 +15,8 @@
 #include <sys/types.h>
 #include <string>
 
+#include "platform/fs/unique_fd.h"
+
 namespace bramble {
 
 struct FileOwnership {
@@ -34,6 +36,16 @@ enum class FileReadStatus { kRead, kMissing, kFailed };
 // reason in `error`) when it exists but cannot be read or is no regular file.
 FileReadStatus ReadFileWithOwnership(const std::string& path, std::string& content,
                                      FileOwnership& ownership, std::string* error = nullptr);
+
+// The same without reading: the open descriptor of the very file described, for a file too big
+// to be read at once (a job log).
+FileReadStatus OpenFileWithOwnership(const std::string& path, UniqueFd& file,
+                                     FileOwnership& ownership, std::string* error = nullptr);
+
+// Why a file of this ownership is no trusted input for a process that trusts only `trusted`
+// ("it is writable by group or others", "it is owned by user 1000, not by user 0"); empty when
+// it is.
+std::string OwnershipProblem(const FileOwnership& ownership, uid_t trusted);
 
 uid_t EffectiveUserId();
 

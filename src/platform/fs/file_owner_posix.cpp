@@ -142,9 +142,8 @@ void TakeInPassedEntries(const std::vector<PassedEntry>& passed, FileOwnership& 
 
 }  // namespace
 
-FileReadStatus ReadFileWithOwnership(const std::string& path, std::string& content,
+FileReadStatus OpenFileWithOwnership(const std::string& path, UniqueFd& file,
                                      FileOwnership& ownership, std::string* error) {
-  UniqueFd file;
   std::vector<PassedEntry> passed;
   if (const FileReadStatus opened = OpenAlongPath(path, file, passed, error);
       opened != FileReadStatus::kRead) {
@@ -158,6 +157,16 @@ FileReadStatus ReadFileWithOwnership(const std::string& path, std::string& conte
   }
   ownership = FileOwnership{info.st_uid, (info.st_mode & (S_IWGRP | S_IWOTH)) != 0, {}};
   if (!ownership.writable_by_group_or_others) TakeInPassedEntries(passed, ownership);
+  return FileReadStatus::kRead;
+}
+
+FileReadStatus ReadFileWithOwnership(const std::string& path, std::string& content,
+                                     FileOwnership& ownership, std::string* error) {
+  UniqueFd file;
+  if (const FileReadStatus opened = OpenFileWithOwnership(path, file, ownership, error);
+      opened != FileReadStatus::kRead) {
+    return opened;
+  }
   content.clear();
   char buffer[65536];
   for (;;) {
@@ -169,6 +178,15 @@ FileReadStatus ReadFileWithOwnership(const std::string& path, std::string& conte
     if (got == 0) return FileReadStatus::kRead;
     content.append(buffer, static_cast<size_t>(got));
   }
+}
+
+std::string OwnershipProblem(const FileOwnership& ownership, uid_t trusted) {
+  if (ownership.writable_by_group_or_others) return "it is writable by group or others";
+  if (ownership.owner != trusted) {
+    return "it is owned by user " + std::to_string(ownership.owner) + ", not by user " +
+           std::to_string(trusted);
+  }
+  return {};
 }
 
 uid_t EffectiveUserId() {

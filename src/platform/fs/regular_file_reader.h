@@ -18,6 +18,8 @@ class RegularFileReader {
   // Nothing when the file cannot be opened; `result` says why (ENOENT when nothing is there,
   // ELOOP for a link, EINVAL for anything that is no regular file).
   static std::optional<RegularFileReader> Open(const std::string& path, FileResult& result);
+  // The same for a file already opened for reading.
+  static std::optional<RegularFileReader> Adopt(UniqueFd fd, FileResult& result);
 
   // The size when it was opened.
   std::int64_t Size() const { return size_; }

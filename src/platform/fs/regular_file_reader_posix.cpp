@@ -15,6 +15,10 @@ std::optional<RegularFileReader> RegularFileReader::Open(const std::string& path
     result = FileResult::FromError(errno);
     return std::nullopt;
   }
+  return Adopt(std::move(fd), result);
+}
+
+std::optional<RegularFileReader> RegularFileReader::Adopt(UniqueFd fd, FileResult& result) {
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) {
     result = FileResult::FromError(errno);
