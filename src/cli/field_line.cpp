@@ -56,4 +56,11 @@ std::string FieldLine(const std::vector<std::string>& fields) {
   return line;
 }
 
+std::string TextPiece(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return std::string(text);
+  std::size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "...";
+}
+
 }  // namespace bramble

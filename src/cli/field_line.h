@@ -10,6 +10,9 @@
 namespace bramble {
 
 std::string EscapedField(std::string_view field);
+// The start of `text` for an error line, cut between two characters with "..." where it was
+// cut: a bad value may be of any size.
+std::string TextPiece(std::string_view text, std::size_t most = 64);
 std::string FieldLine(const std::vector<std::string>& fields);
 
 }  // namespace bramble

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "cli/cli_error.h"
+#include "cli/field_line.h"
 #include "cli/json_text.h"
 #include "cli/moment_text.h"
 #include "core/jobs/comma_text.h"
@@ -15,7 +16,7 @@ namespace {
 using Item = TKeepFileItem;
 
 [[noreturn]] void Bad(std::string_view name, std::string_view value, const std::string& why) {
-  throw CliError("bad value \"" + std::string(value) + "\" for " + std::string(name) + ": " + why);
+  throw CliError("bad value \"" + TextPiece(value) + "\" for " + std::string(name) + ": " + why);
 }
 
 JobField Text(std::string_view name, std::function<std::string(const Item&)> get,

@@ -5,6 +5,7 @@
 // Each job holds its fields by the names of the field table; a field "Group.Name" stands as
 // "Name" inside the object "Group".
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,6 +20,8 @@ namespace bramble {
 
 inline constexpr std::string_view kJobsFormat = "bramble-jobs";
 inline constexpr int kJobsVersion = 1;
+// A document beyond this size is refused unread; a job takes a few kilobytes at most.
+inline constexpr std::size_t kMostJobsDocumentBytes = std::size_t{64} << 20;
 
 void WriteJobsDocument(std::ostream& out, const std::vector<const TKeepFileItem*>& jobs);
 

@@ -14,8 +14,13 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A job list is a few levels deep; a deeper document is a bad one, refused before it is built.
+constexpr int kMostDepth = 16;
+// What an error line quotes of the parser's own words, which may hold a whole bad token.
+constexpr std::size_t kReasonBytes = 200;
+
 std::string Quoted(std::string_view text) {
-  return "\"" + EscapedField(text) + "\"";
+  return "\"" + EscapedField(TextPiece(text)) + "\"";
 }
 
 std::string Text(const Json& string) {
@@ -77,7 +82,7 @@ class JobReader {
     if (!object.is_object()) Fail("not an object but " + std::string(object.type_name()));
     const auto folder = object.find("StartFolder");
     if (folder != object.end() && folder->is_string())
-      label_ += " (" + EscapedField(Text(*folder)) + ")";
+      label_ += " (" + EscapedField(TextPiece(Text(*folder))) + ")";
     texts_.resize(JobFields().size());
     for (const auto& [key, value] : object.items()) {
       const std::string name = BytesFromMarks(key);
@@ -145,17 +150,56 @@ class JobReader {
   std::vector<std::optional<std::string>> texts_;  // by the index of the field
 };
 
+// Counted on the text, outside strings, as the parser will meet the brackets: a deep document is
+// refused before any of it is built (the parser's own depth callback costs time in proportion
+// to the jobs for every job).
+void RefuseDeepNesting(std::string_view json) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMostDepth) {
+        throw CliError("not a job list: nested deeper than " + std::to_string(kMostDepth) +
+                       " levels");
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+
 Json Parsed(std::string_view json) {
+  if (json.size() > kMostJobsDocumentBytes) {
+    throw CliError("not a job list: bigger than " + std::to_string(kMostJobsDocumentBytes) +
+                   " bytes");
+  }
+  const std::string text = MarkByteEscapes(json);
+  RefuseDeepNesting(text);
   try {
-    return Json::parse(MarkByteEscapes(json));
+    return Json::parse(text);
   } catch (const Json::exception& error) {
     // A syntax fault, or a number beyond any value (out_of_range.406).
     // What follows "[json.exception.parse_error.101] ".
     std::string why = error.what();
     const std::size_t tag = why.find("] ");
     if (tag != std::string::npos) why.erase(0, tag + 2);
-    throw CliError("not JSON: " + EscapedField(why));
+    throw CliError("not JSON: " + EscapedField(TextPiece(why, kReasonBytes)));
   }
+}
+
+// A version that is no number is named by its type: a dump of a whole tree could be any size.
+std::string VersionText(const Json& version) {
+  if (version.is_structured()) return std::string(version.type_name());
+  return TextPiece(version.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 }  // namespace
@@ -179,7 +223,7 @@ std::vector<ImportedJob> ReadJobsDocument(std::string_view json) {
   const auto version = document.find("version");
   if (version == document.end() || !version->is_number_integer() ||
       version->get<std::int64_t>() != kJobsVersion) {
-    throw CliError("version " + (version == document.end() ? "missing" : version->dump()) +
+    throw CliError("version " + (version == document.end() ? "missing" : VersionText(*version)) +
                    " cannot be read: only " + std::to_string(kJobsVersion));
   }
   const auto jobs = document.find("jobs");

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <unordered_map>
 
 #include "cli/cli_commands.h"
 #include "cli/cli_error.h"
@@ -14,8 +14,14 @@
 namespace bramble {
 namespace {
 
+// One byte beyond the most a document may hold is enough to refuse it: an endless input is
+// never read to its end.
 std::string ReadAll(std::istream& in) {
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  char buffer[1 << 16];
+  while (text.size() <= kMostJobsDocumentBytes && in.read(buffer, sizeof buffer).gcount() > 0)
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  return text;
 }
 
 // "-" is the standard input.
@@ -30,15 +36,12 @@ std::string ReadDocument(const std::string& file, std::istream& standard_input) 
 
 // Jobs on a folder of the document take its fields; the other documented jobs are appended.
 void Merge(TKeepFileList& list, std::vector<ImportedJob>& imported) {
-  const int before = list.Count();
+  std::unordered_multimap<std::string, TKeepFileItem*> before;
+  for (int i = 0; i < list.Count(); ++i) before.emplace(list[i].StartFolder(), &list[i]);
   for (ImportedJob& one : imported) {
-    bool found = false;
-    for (int i = 0; i < before; ++i) {
-      if (list[i].StartFolder() != one.job->StartFolder()) continue;
-      one.ApplyTo(list[i]);
-      found = true;
-    }
-    if (!found) list.Append(std::move(one.job));
+    const auto [first, last] = before.equal_range(one.job->StartFolder());
+    for (auto it = first; it != last; ++it) one.ApplyTo(*it->second);
+    if (first == last) list.Append(std::move(one.job));
   }
 }
 

@@ -1,7 +1,9 @@
 // bramblectl export and import: the job list as a JSON document and back, checked whole before
 // anything changes.
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "cli/cli_fixture.h"
@@ -262,6 +264,96 @@ TEST_F(CliJobsTextTest, ABadFileIsRefusedWholeAndChangesNothing) {
                             Lines{"import", "-", "--merge", "--replace"}}) {
     EXPECT_EQ(Run(args).exit_code, 2) << args.back();
     EXPECT_EQ(JobListBytes(), before);
+  }
+}
+
+// Hostile documents are refused with one short line, before they can exhaust the stack or the
+// terminal.
+TEST_F(CliJobsTextTest, AHostileDocumentIsRefusedWithAShortLine) {
+  auto job = Job(Folder("kept"));
+  WriteJobs({job.get()});
+  const std::string before = JobListBytes();
+  const auto repeat = [](const std::string& text, std::size_t times) {
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  const std::string head = R"({"format": "bramble-jobs", "version": )";
+  const std::string long_name(100000, 'n');
+  struct Case {
+    std::string name;
+    std::string document;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a version nested 70,000 deep", head + nested(70000) + R"(, "jobs": []})", "nested"},
+      {"a version nested 50 deep", head + nested(50) + R"(, "jobs": []})", "nested"},
+      {"a version of a long array", head + "[1" + repeat(",1", 50000) + R"(], "jobs": []})",
+       "version array"},
+      {"a job nested deep", Document(nested(70000)), "nested"},
+      {"a long unknown member", R"({")" + long_name + R"(": 1})", "unknown member \"nnn"},
+      {"a long unknown field", Document(JobJson("a", "\"" + long_name + "\": 1")),
+       "unknown field \"nnn"},
+      {"a long folder with a bad field",
+       Document(R"({"StartFolder": "/)" + long_name + R"(", "KeepDate": "x"})"),
+       "KeepDate must be"},
+      {"a long bad value", Document(JobJson("a", R"("DoIt": ")" + long_name + "\"")), "for DoIt"},
+      {"a long bad token", head + "1, \"jobs\": [\"" + std::string(100000, 'x') + "\x01\"]}",
+       "not JSON"},
+      {"a document beyond the size",
+       Document(JobJson("a", R"("Description": ")" + std::string(65 << 20, 'd') + "\"")),
+       "bigger than"},
+  };
+  for (const Case& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    const CliResult result = Import(bad.document);
+    EXPECT_EQ(result.exit_code, 2);
+    const Lines lines = SplitLines(result.err);
+    ASSERT_EQ(lines.size(), 1u) << result.err.substr(0, 500);
+    EXPECT_LT(lines[0].size(), 512u) << lines[0].substr(0, 500);
+    EXPECT_NE(lines[0].find(bad.message), std::string::npos) << lines[0].substr(0, 500);
+    EXPECT_EQ(JobListBytes(), before);
+  }
+}
+
+// Importing many jobs takes time in proportion to their number: no job is compared with every
+// other one.
+TEST_F(CliJobsTextTest, ImportingTenThousandJobsTakesSeconds) {
+  std::vector<std::unique_ptr<TKeepFileItem>> kept;
+  std::vector<const TKeepFileItem*> list;
+  std::string jobs;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    jobs += (i ? ", " : "") + JobJson(name);
+    kept.push_back(Job(Folder(name)));
+    list.push_back(kept.back().get());
+  }
+  WriteJobs(list);
+  for (const Lines& options : {Lines{"--replace"}, Lines{"--merge"}}) {
+    SCOPED_TRACE(options[0]);
+    const auto start = std::chrono::steady_clock::now();
+    const CliResult imported = Import(Document(jobs), options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    EXPECT_EQ(ReadJobs().jobs.size(), 10000u);
+    EXPECT_LT(took, std::chrono::seconds(20));
+  }
+}
+
+// The jobs a replacing import removes are gone for good: their folders are not made again.
+TEST_F(CliJobsTextTest, ReplacingMakesNoFolderOfTheJobsItRemoves) {
+  for (const Lines& options : {Lines{}, Lines{"--replace"}}) {
+    SCOPED_TRACE(options.empty() ? "default" : options[0]);
+    auto gone = Job(Folder("gone"));
+    WriteJobs({gone.get()});
+    ASSERT_FALSE(std::filesystem::exists(Folder("gone")));
+    const CliResult replaced = Import(Document(JobJson("new")), options);
+    ASSERT_EQ(replaced.exit_code, 0) << replaced.err;
+    EXPECT_FALSE(std::filesystem::exists(Folder("gone")));
+    EXPECT_TRUE(std::filesystem::exists(Folder("new")));
   }
 }
 

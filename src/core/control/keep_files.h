@@ -93,8 +93,9 @@ class TKeepFiles final : public TKeepFileItemOwner {
   // Folders are marked only while it is on; off, marking a folder takes its mark off.
   bool ChangeKeepFolderIcon() const { return FChangeKeepFolderIcon; }
   void SetChangeKeepFolderIcon(bool value) { FChangeKeepFolderIcon = value; }
-  // Marks (DoCreate) or unmarks the folder of `Item`, creating the folder first when it is
-  // missing. A report job alone on its folder leaves the folder as it is. Errors are swallowed.
+  // Marks (DoCreate) or unmarks the folder of `Item`; a missing folder is created to be marked,
+  // never to be unmarked (the job may be going away). A report job alone on its folder leaves
+  // the folder as it is. Errors are swallowed.
   void UpdateFolderIcon(TKeepFileItem& Item, bool DoCreate);
   void UpdateFoldersIcon(bool DoCreate);
   // A new, disabled job on `FolderName` keeping files for one day; its folder is marked.

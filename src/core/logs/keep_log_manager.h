@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/logs/keep_file_logger.h"
@@ -32,6 +33,10 @@ class TKeepFileLoggerList {
   void Delete(int index);
   // Index of the first logger of the same folder, -1 when none.
   int FindItem(const std::string& start_folder) const;
+  // The first logger of the same folder, looked up by its key: lists of many thousand jobs
+  // register their loggers in linear time.
+  TKeepFileLogger* Find(const std::string& start_folder) const;
+  void Delete(const TKeepFileLogger& logger);
 
   int Count() const { return static_cast<int>(FItems.size()); }
   TKeepFileLogger& Items(int index) const { return *FItems[static_cast<std::size_t>(index)]; }
@@ -40,6 +45,7 @@ class TKeepFileLoggerList {
   const TLogSettings& FSettings;
   std::int64_t FSizeLimit;
   std::vector<std::unique_ptr<TKeepFileLogger>> FItems;
+  std::unordered_map<std::string, TKeepFileLogger*> FByKey;  // the first logger of each key
 };
 
 class TKeepLogManager {
