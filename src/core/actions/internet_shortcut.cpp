@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/actions/ini_text.h"
+#include "core/logview/row_path.h"
 #include "core/text/ini_reader.h"
 #include "core/text/text_utils.h"
 #include "platform/fs/entry_ops.h"
@@ -76,6 +77,21 @@ FileResult ReadPlainFile(const FolderHandle& folder, const std::string& name, st
   }
   text.resize(done);
   return FileResult::Success();
+}
+
+// Whether the moved file is still at `path`, looked for only below the job's destination, where
+// moved files go, and through no link a user could have laid there: whoever wrote the shortcut
+// learns nothing of any other place.
+PathPresence MovedFilePresence(const std::string& path, const std::string& destination) {
+  if (destination.empty()) return PathPresence::kUnknown;
+  FileResult opened;
+  const auto place = OpenRowPath(path, {destination}, false, opened);
+  if (!place) return opened.error == ENOENT ? PathPresence::kMissing : PathPresence::kUnknown;
+  EntryInfo found;
+  const FileResult read = ReadEntryInfo(place->folder, place->name, found);
+  if (read.ok())
+    return found.kind == EntryKind::kFolder ? PathPresence::kMissing : PathPresence::kPresent;
+  return read.error == ENOENT ? PathPresence::kMissing : PathPresence::kUnknown;
 }
 
 }  // namespace
@@ -171,10 +187,20 @@ bool ReadOwnShortcut(const FolderHandle& folder, const std::string& name,
 
 TShortcutState CheckShortcut(const FolderHandle& folder, const std::string& name,
                              const TShortcutLinkRules& rules) {
-  TInternetShortcut shortcut;
-  if (!ReadOwnShortcut(folder, name, shortcut)) return TShortcutState::kNotOurs;
+  if (!IsShortcutFileName(name)) return TShortcutState::kNotOurs;
+  std::string text;
+  if (!ReadPlainFile(folder, name, text).ok()) return TShortcutState::kNotOurs;
+  const TInternetShortcut shortcut = ParseInternetShortcut(text);
+  // Judged are only files exactly as the system writes them: whatever else is in a .url file
+  // came from someone else, whose question about a path must not be answered.
+  std::string own;
+  if (shortcut.Program != kShortcutProgramMark || !InternetShortcutText(shortcut, {}, own) ||
+      own != text) {
+    return TShortcutState::kNotOurs;
+  }
   // Only a clear "nothing there" makes a shortcut dead; a path that cannot be checked keeps it.
-  return FilePresenceAtPath(ShortcutMovedPath(shortcut, rules)) == PathPresence::kMissing
+  return MovedFilePresence(ShortcutMovedPath(shortcut, rules), rules.Destination) ==
+                 PathPresence::kMissing
              ? TShortcutState::kDead
              : TShortcutState::kAlive;
 }

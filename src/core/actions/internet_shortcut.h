@@ -76,7 +76,9 @@ enum class TShortcutState {
   kDead,     // ours, and nothing is at the moved file's place
 };
 
-// The dead-shortcut test of one entry of a walked folder.
+// The dead-shortcut test of one entry of a walked folder. Only a shortcut exactly as the system
+// writes it is judged, and its moved file is looked for only below rules.Destination, through no
+// link: without a destination no shortcut is dead.
 TShortcutState CheckShortcut(const FolderHandle& folder, const std::string& name,
                              const TShortcutLinkRules& rules);
 

@@ -146,10 +146,43 @@ TEST_F(Shortcuts, WrittenBesideTheMovedFilesOldPlace) {
   EXPECT_EQ(temp.ReadFile("work/x.doc.url"),
             "[InternetShortcut]\r\nURL=" + (temp / "arch/sub/x.doc") +
                 "\r\n[Description]\r\nProgram=Moved by BrambleSweeper\r\nMovedFile=x.doc\r\n");
-  EXPECT_EQ(CheckShortcut(*work, "x.doc.url", {}), TShortcutState::kAlive);
+  const TShortcutLinkRules rules{false, false, temp / "arch", ""};
+  EXPECT_EQ(CheckShortcut(*work, "x.doc.url", rules), TShortcutState::kAlive);
 
   ::unlink((temp / "arch/sub/x.doc").c_str());
-  EXPECT_EQ(CheckShortcut(*work, "x.doc.url", {}), TShortcutState::kDead);
+  EXPECT_EQ(CheckShortcut(*work, "x.doc.url", rules), TShortcutState::kDead);
+}
+
+// A user may write a .url file exactly as ours look, naming any path: it is judged only by what
+// lies below the job's destination, reached through no link, so its deletion tells nothing of
+// other places; and a .url file with lines of its own is not judged at all.
+TEST_F(Shortcuts, AShortcutAsksAboutNoPlaceButTheDestination) {
+  const TShortcutLinkRules rules{false, false, temp / "arch", ""};
+  ::mkdir((temp / "outside").c_str(), 0755);
+  ASSERT_EQ(::symlink((temp / "outside").c_str(), (temp / "arch/linked").c_str()), 0);
+  const auto own_text = [](const std::string& url, const std::string& moved_file) {
+    return "[InternetShortcut]\r\nURL=" + url +
+           "\r\n[Description]\r\nProgram=Moved by BrambleSweeper\r\nMovedFile=" + moved_file +
+           "\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  for (const Case& c : {
+           Case{"a path outside the destination", own_text(temp / "outside/none", "none")},
+           Case{"a path climbing out", own_text(temp / "arch/../outside/none", "none")},
+           Case{"a path through a link", own_text(temp / "arch/linked/none", "none")},
+           Case{"lines of its own",
+                own_text(temp / "arch/none", "none") + "IconFile=/usr/share/x.ico\r\n"},
+       }) {
+    SCOPED_TRACE(c.what);
+    temp.WriteFile("work/probe.url", c.text);
+    EXPECT_NE(CheckShortcut(*work, "probe.url", rules), TShortcutState::kDead);
+  }
+  // The same text naming a missing file below the destination is judged dead.
+  temp.WriteFile("work/probe.url", own_text(temp / "arch/none", "none"));
+  EXPECT_EQ(CheckShortcut(*work, "probe.url", rules), TShortcutState::kDead);
 }
 
 TEST_F(Shortcuts, UrlAndFolderFormsFindTheirFileToo) {
