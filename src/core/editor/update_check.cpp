@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 
 #include "core/notify/smtp_client.h"
+#include "platform/fs/atomic_file.h"
 
 namespace bramble {
 namespace {
@@ -106,9 +105,8 @@ bool Download(const std::string& address, std::string& body, std::string& error)
 // A copy for the user to look at; the check does not depend on it.
 void KeepLastVersionFile(const std::string& program_folder, const std::string& text) {
   if (program_folder.empty()) return;  // never into whatever the working folder is
-  std::ofstream file(std::filesystem::path(program_folder) / kLastVersionFileName,
-                     std::ios::binary | std::ios::trunc);
-  file << text;
+  const std::string folder = program_folder.back() == '/' ? program_folder : program_folder + "/";
+  WriteFileAtomically(folder + std::string(kLastVersionFileName), text, 0644);
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ bool SaveStatistics(const std::string& file_name, bool daily, const LocalDateTim
   if (row_count <= 0) return false;
   const auto [folder_path, name] = FolderAndName(file_name);
   if (!IsPlainEntryName(name)) return Refused(file_name, "no file name");
-  const std::optional<FolderHandle> folder = FolderHandle::Open(folder_path);
+  // A program file, not a job's: no link another user could lay leads the save elsewhere.
+  const std::optional<FolderHandle> folder = FolderHandle::OpenTrusted(folder_path);
   if (!folder) return Refused(file_name, "cannot open its folder: " + SystemErrorText(errno));
   // The whole read, change and replace happens under the lock, so that another process's save
   // in between is never lost.

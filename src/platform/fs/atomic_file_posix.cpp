@@ -30,7 +30,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, mode
                          std::string* error) {
   const std::string folder_path = FolderOf(path);
   const std::string name = path.substr(path.rfind('/') + 1);
-  const auto folder = FolderHandle::Open(folder_path);
+  const auto folder = FolderHandle::OpenTrusted(folder_path);
   if (!folder) {
     if (error) *error = Fail("cannot open the folder of", path, errno);
     return false;
@@ -70,8 +70,14 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, mode
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not waiting at a fifo; anything that is no regular file is refused.
+  const int fd = OpenTrustedFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY).release();
   if (fd < 0) return false;
+  struct stat entry {};
+  if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   content.clear();
   char buffer[65536];
   for (;;) {
@@ -86,6 +92,20 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
   }
   ::close(fd);
   return true;
+}
+
+bool RemoveFileInTrustedFolder(const std::string& path) {
+  const auto folder = FolderHandle::OpenTrusted(FolderOf(path));
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return folder && ::unlinkat(folder->fd(), name.c_str(), 0) == 0;
+}
+
+int CreateFileInTrustedFolder(const std::string& path, mode_t mode) {
+  const auto folder = FolderHandle::OpenTrusted(FolderOf(path));
+  if (!folder) return -1;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return ::openat(folder->fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  mode);
 }
 
 }  // namespace bramble

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/fs/unique_fd.h"
+
 namespace bramble {
 
 class FolderHandle {
@@ -68,5 +70,11 @@ class FolderHandle {
   bool keeps_access_time_ = false;
   mutable bool listed_ = false;
 };
+
+// Opens the file at `path` with `flags` the way FolderHandle::OpenTrusted opens a folder: a link
+// on the way or at the name itself is followed only where nobody but root and this process's user
+// could have put it. An invalid descriptor with errno set (ELOOP for a link it will not follow)
+// when the file cannot be opened.
+UniqueFd OpenTrustedFile(const std::string& path, int flags);
 
 }  // namespace bramble

@@ -44,6 +44,18 @@ bool ReadLinkText(int link_fd, std::string& text) {
   return true;
 }
 
+// The folder part and the last name of `path`; false (EISDIR) when the last name is no file name.
+bool SplitLast(const std::string& path, std::string& folder, std::string& name) {
+  const auto slash = path.rfind('/');
+  folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") {
+    errno = EISDIR;
+    return false;
+  }
+  return true;
+}
+
 class TrustedWay {
  public:
   // Walks `path` from the root or, for a relative one, from the current folder. False with errno
@@ -55,6 +67,38 @@ class TrustedWay {
     }
     if (path.front() != '/' && !Begin(AT_FDCWD, ".", false, false)) return false;
     return Follow(path);
+  }
+
+  // Walks to the file `path` names and opens it with `flags` (never through a link at its name
+  // but one Enter would follow). False with errno set when the file cannot be had.
+  bool OpenFile(const std::string& path, int flags, UniqueFd& file) {
+    std::string folder;
+    std::string name;
+    if (!SplitLast(path, folder, name)) return false;
+    if (folder.empty() && path.front() != '/') {
+      if (!Begin(AT_FDCWD, ".", false, false)) return false;
+    } else if (!Walk(folder.empty() ? "/" : folder)) {
+      return false;
+    }
+    while (true) {
+      UniqueFd entry(::openat(Reached(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      struct stat status {};
+      if (entry.get() < 0 || ::fstat(entry.get(), &status) != 0) return false;
+      if (!S_ISLNK(status.st_mode)) {
+        // O_NOFOLLOW: a link put at the name since the check is refused, not followed.
+        file = UniqueFd(::openat(Reached(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC));
+        return file.get() >= 0;
+      }
+      const Step& here = way_.back();
+      if (!here.trusted || !OnlyOursCanPlace(here.status, status.st_uid) || --links_left_ < 0) {
+        errno = ELOOP;
+        return false;
+      }
+      std::string target;
+      if (!ReadLinkText(entry.get(), target) || !SplitLast(target, folder, name)) return false;
+      if (!folder.empty() && !Follow(folder)) return false;
+      if (folder.empty() && target.front() == '/' && !Follow("/")) return false;
+    }
   }
 
   int Reached() const { return way_.back().fd.get(); }
@@ -151,6 +195,17 @@ std::optional<FolderHandle> FolderHandle::OpenPrivate(const std::string& path) {
   const int fd = ::openat(way.Reached(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   return FolderHandle(fd);
+}
+
+UniqueFd OpenTrustedFile(const std::string& path, int flags) {
+  TrustedWay way;
+  UniqueFd file;
+  if (path.empty()) {
+    errno = ENOENT;
+    return file;
+  }
+  way.OpenFile(path, flags, file);
+  return file;
 }
 
 }  // namespace bramble

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/fs/folder_handle.h"
+
 namespace bramble {
 namespace {
 
@@ -28,8 +30,9 @@ class FileDescriptor {
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  // O_NONBLOCK keeps the open from waiting for a writer when a pipe stands at the path.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // O_NONBLOCK keeps the open from waiting for a writer when a pipe stands at the path; a link is
+  // followed only where no other user could have laid it.
+  const int fd = OpenTrustedFile(path, O_RDONLY | O_NONBLOCK).release();
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
     ThrowReadError(errno, path);

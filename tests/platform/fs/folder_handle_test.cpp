@@ -1,14 +1,18 @@
 #include "platform/fs/folder_handle.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <system_error>
 
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/folder_listing.h"
+#include "platform/fs/read_file.h"
 #include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
@@ -103,6 +107,51 @@ TEST_F(OpenTrustedTest, FollowsOnlyLinksThatNoOtherUserCouldHavePlaced) {
     ASSERT_TRUE(expected.has_value());
     EXPECT_TRUE(opened->SameFolder(*expected));
     EXPECT_FALSE(opened->SameFolder(*FolderHandle::Open(dir.path())));
+  }
+}
+
+// Settings, data and language files are read the same way: a file linked in where another user
+// could have laid the link is never what a program run as root reads.
+TEST_F(OpenTrustedTest, FilesAreReachedByTheSameRule) {
+  Link("/real/marker", "sys/file");
+  Link("/real/marker", "sticky/minefile");
+  Link("/real/marker", "theirs/file", kOtherUser);
+  Link("/real/marker", "sticky/theirfile", kOtherUser);
+  Link("/real/marker", "open/file");
+  const TrustCase cases[] = {
+      {"real/marker", "real/marker", 0},
+      {"sys/file", "real/marker", 0},
+      {"sys/run/marker", "real/marker", 0},
+      {"sticky/minefile", "real/marker", 0},
+      {"theirs/file", nullptr, ELOOP},
+      {"sticky/theirfile", nullptr, ELOOP},
+      {"open/file", nullptr, ELOOP},
+      {"open/link/marker", nullptr, ELOOP},  // a link on the way
+      {"missing", nullptr, ENOENT},
+  };
+  struct stat marker {};
+  ASSERT_EQ(::stat((dir / "real/marker").c_str(), &marker), 0);
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.path);
+    const std::string path = dir.path() + "/" + test.path;
+    errno = 0;
+    const UniqueFd file = OpenTrustedFile(path, O_RDONLY);
+    std::string content;
+    if (test.opens == nullptr) {
+      EXPECT_LT(file.get(), 0);
+      EXPECT_EQ(errno, test.error) << std::strerror(errno);
+      EXPECT_FALSE(ReadWholeFile(path, content));
+      if (test.error == ELOOP) {
+        EXPECT_THROW(ReadFileIfExists(path), std::system_error);
+      }
+      continue;
+    }
+    ASSERT_GE(file.get(), 0) << std::strerror(errno);
+    struct stat opened {};
+    ASSERT_EQ(::fstat(file.get(), &opened), 0);
+    EXPECT_EQ(opened.st_ino, marker.st_ino);
+    EXPECT_TRUE(ReadWholeFile(path, content));
+    EXPECT_EQ(ReadFileIfExists(path), "x");
   }
 }
 
