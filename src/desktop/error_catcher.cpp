@@ -1,6 +1,7 @@
 #include "desktop/error_catcher.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -8,12 +9,15 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <unistd.h>
+
 #include <functional>
 
 #include "core/control/process_main_loop.h"
 #include "core/settings/settings.h"
 #include "core/time/date_time.h"
 #include "desktop/catching_application.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/process/host_identity.h"
 #include "platform/process/memory_status.h"
 #include "platform/process/program_folder.h"
@@ -123,8 +127,15 @@ void TErrorCatcher::SaveScreenshot(const std::string& stem) {
     picture = screen->grabWindow(0);
   }
   if (picture.isNull()) return;
-  const QString path = QString::fromStdString(stem) + (UseJpegFormat ? ".jpg" : ".bmp");
-  QImageWriter writer(path, UseJpegFormat ? "jpg" : "bmp");
+  // A new file in a folder reached as trusted: a link planted at the name is never written through.
+  const int fd = CreateFileInTrustedFolder(stem + (UseJpegFormat ? ".jpg" : ".bmp"), 0644);
+  if (fd < 0) return;
+  QFile file;
+  if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return;
+  }
+  QImageWriter writer(&file, UseJpegFormat ? "jpg" : "bmp");
   if (UseJpegFormat) writer.setQuality(kJpegQuality);
   writer.write(picture.toImage());
 }
