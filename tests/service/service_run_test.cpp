@@ -1,13 +1,19 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
 
+#include <chrono>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "service/service_fixture.h"
+#include "support/scratch_mount.h"
 
 namespace bramble::testing {
 namespace {
@@ -128,6 +134,86 @@ TEST_F(ServiceRunTest, StoppingEndsTheRunningJobLosesNoFileAndWritesTheJobList) 
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_GT(saved[0]->Scheduler().OldTime(), last_run_before + 0.5);
   EXPECT_FALSE(saved[0]->Started());
+}
+
+struct HeldLocks {
+  std::vector<std::string> paths;
+  int ready;
+};
+
+// A user who may only read the statistics folder and the logs holds shared locks on them.
+int HoldSharedLocks(void* context) {
+  const auto& held = *static_cast<const HeldLocks*>(context);
+  char taken = 'y';
+  for (const std::string& path : held.paths) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_SH) != 0) taken = 'n';
+  }
+  (void)!::write(held.ready, &taken, 1);
+  for (;;) ::pause();
+}
+
+// The exit status once the process has ended after SIGTERM, or nothing (and it is killed) when
+// it did not end within `limit`.
+std::optional<int> StoppedWithin(pid_t pid, std::chrono::seconds limit) {
+  ::kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return status;
+}
+
+TEST_F(ServiceRunTest, LocksAReaderHoldsNeitherStallTheStartNorTheRunNorTheStop) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "acting as another user needs root";
+  OldFile("work/a.txt");
+  WriteJobList({MoveJob(work, archive, 60, 24 * 60).get()});
+  const pid_t first = StartForeground();
+  ASSERT_TRUE(WaitFor([&] { return Exists(archive + "/a.txt"); })) << ProgramOutput();
+  StopForeground(first);
+
+  // Yesterday's weekday log is emptied at the next start; the statistics folder is locked by
+  // every save.
+  HeldLocks held{{prog + "Statistics"}, -1};
+  if (DIR* folder = ::opendir((prog + "Logs").c_str())) {
+    while (const dirent* entry = ::readdir(folder)) {
+      if (entry->d_name[0] == '.') continue;
+      const std::string log = prog + "Logs/" + entry->d_name;
+      const time_t stamp = ::time(nullptr) - 8 * 24 * 3600;
+      const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+      ::utimensat(AT_FDCWD, log.c_str(), times, 0);
+      held.paths.push_back(log);
+    }
+    ::closedir(folder);
+  }
+  ASSERT_GT(held.paths.size(), 1u);
+  for (const std::string& path : {dir.path(), prog, prog + "Logs"}) ::chmod(path.c_str(), 0755);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  held.ready = ready[1];
+  const pid_t holder = StartAsNobody(HoldSharedLocks, &held);
+  char taken = 'n';
+  ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+  ASSERT_EQ(taken, 'y');
+
+  OldFile("work/b.txt");
+  WriteJobList({MoveJob(work, archive, 60, 24 * 60).get()});
+  const pid_t service = StartForeground();
+  EXPECT_TRUE(WaitFor([&] { return Exists(archive + "/b.txt"); }, std::chrono::seconds(30)))
+      << ProgramOutput();
+  const std::optional<int> status = StoppedWithin(service, std::chrono::seconds(10));
+  EXPECT_TRUE(status.has_value()) << "SIGTERM was not honoured";
+
+  ::kill(holder, SIGKILL);
+  WaitForChild(holder);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 }  // namespace
