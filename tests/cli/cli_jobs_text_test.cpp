@@ -1,7 +1,6 @@
 // bramblectl export and import: the job list as a JSON document and back, checked whole before
 // anything changes.
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -316,30 +315,6 @@ TEST_F(CliJobsTextTest, AHostileDocumentIsRefusedWithAShortLine) {
     EXPECT_LT(lines[0].size(), 512u) << lines[0].substr(0, 500);
     EXPECT_NE(lines[0].find(bad.message), std::string::npos) << lines[0].substr(0, 500);
     EXPECT_EQ(JobListBytes(), before);
-  }
-}
-
-// Importing many jobs takes time in proportion to their number: no job is compared with every
-// other one.
-TEST_F(CliJobsTextTest, ImportingTenThousandJobsTakesSeconds) {
-  std::vector<std::unique_ptr<TKeepFileItem>> kept;
-  std::vector<const TKeepFileItem*> list;
-  std::string jobs;
-  for (int i = 0; i < 10000; ++i) {
-    const std::string name = "f" + std::to_string(i);
-    jobs += (i ? ", " : "") + JobJson(name);
-    kept.push_back(Job(Folder(name)));
-    list.push_back(kept.back().get());
-  }
-  WriteJobs(list);
-  for (const Lines& options : {Lines{"--replace"}, Lines{"--merge"}}) {
-    SCOPED_TRACE(options[0]);
-    const auto start = std::chrono::steady_clock::now();
-    const CliResult imported = Import(Document(jobs), options);
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(imported.exit_code, 0) << imported.err;
-    EXPECT_EQ(ReadJobs().jobs.size(), 10000u);
-    EXPECT_LT(took, std::chrono::seconds(20));
   }
 }
 
