@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,13 +47,19 @@ FileResult WriteArchive(const EntryReader& source, const std::string& entry_name
   zip_error_fini(&error);
   TReaderSource state{&source};
   zip_source_t* entry = zip_source_function(archive, ReadFromEntry, &state);
-  if (!entry || zip_file_add(archive, entry_name.c_str(), entry, ZIP_FL_ENC_GUESS) < 0) {
+  const zip_int64_t index =
+      entry ? zip_file_add(archive, entry_name.c_str(), entry, ZIP_FL_ENC_GUESS) : -1;
+  if (index < 0) {
     if (entry) zip_source_free(entry);
     const FileResult failure = ZipFailure(zip_get_error(archive), error_text);
     zip_discard(archive);
     return failure;
   }
-  if (zip_close(archive) != 0) {
+  // The entry keeps the file's mode: the archive itself has it only without execute bits.
+  const zip_uint32_t attributes = (S_IFREG | (source.Opened().mode & 0777)) << 16;
+  if (zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                       attributes) != 0 ||
+      zip_close(archive) != 0) {
     const FileResult failure = ZipFailure(zip_get_error(archive), error_text);
     zip_discard(archive);
     return failure;
@@ -112,8 +119,23 @@ bool CopyEntryData(zip_file_t* entry, EntryWriter& out, std::string& error_text)
   }
 }
 
-FileResult ExtractFirstEntry(zip_t* archive, const FolderHandle& target_folder,
-                             const std::string& target, std::string& error_text) {
+// The mode the packed file had: the entry's own where it holds a Unix mode, else the archive's,
+// which took the file's mode when it was made; never a set-ID bit.
+mode_t PackedMode(zip_t* archive, const EntryInfo& archive_info) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, 0, 0, &system, &attributes) == 0 &&
+      system == ZIP_OPSYS_UNIX && S_ISREG(attributes >> 16)) {
+    return (attributes >> 16) & 0777;
+  }
+  return archive_info.mode & 0777;
+}
+
+// The file comes back with the owner, group and mode it had when it was packed: the archive has
+// its owner and group (as far as this process may give files away).
+FileResult ExtractFirstEntry(zip_t* archive, const EntryInfo& archive_info,
+                             const FolderHandle& target_folder, const std::string& target,
+                             std::string& error_text) {
   zip_stat_t stat;
   zip_file_t* entry =
       zip_get_num_entries(archive, 0) > 0 ? zip_fopen_index(archive, 0, 0) : nullptr;
@@ -133,7 +155,8 @@ FileResult ExtractFirstEntry(zip_t* archive, const FolderHandle& target_folder,
     const SystemTime written = std::chrono::system_clock::from_time_t(stat.mtime);
     times = FileTimes{std::nullopt, written, written};
   }
-  return out->Commit(target, true, std::nullopt, times);
+  out->GiveTo(archive_info.owner, archive_info.group);
+  return out->Commit(target, true, PackedMode(archive, archive_info), times);
 }
 
 bool IsZipArchiveName(const std::string& name) {
@@ -199,7 +222,7 @@ FileResult UnzipFileTo(const FolderHandle& archive_folder, const std::string& ar
     if (input) zip_source_free(input);
     result = ZipFailure(&error, error_text);
   } else {
-    result = ExtractFirstEntry(archive, target_folder, target_name, error_text);
+    result = ExtractFirstEntry(archive, source->Opened(), target_folder, target_name, error_text);
     zip_discard(archive);
   }
   zip_error_fini(&error);

@@ -43,7 +43,9 @@ FileResult ZipFile(const Settings& settings, const FolderHandle& folder, const s
 
 // Unpacks the first entry of the ZIP archive `archive_name` of `archive_folder` into
 // `target_folder`, under the archive's name without its last four characters (".zip"); an
-// existing file there is replaced, atomically. Archives of external archivers (another
+// existing file there is replaced, atomically. The file gets the owner and group of the archive
+// (where this process may give files away) and the mode its entry holds (the archive's for an
+// entry without one), without set-ID bits. Archives of external archivers (another
 // extension) are unpacked by the path form below: ENOTSUP here. A damaged archive, a missing one or
 // a file that cannot be written fails with the reason in `error_text` and `last_error`.
 FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& archive_name,

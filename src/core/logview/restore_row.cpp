@@ -7,6 +7,7 @@
 
 #include "core/actions/last_error_text.h"
 #include "core/actions/zip_file.h"
+#include "core/logview/restore_owner.h"
 #include "core/logview/row_path.h"
 #include "platform/fs/entry_copy.h"
 #include "platform/fs/entry_ops.h"
@@ -70,9 +71,8 @@ TOverwriteDecision DecideOverwrite(const std::string& former, TRestoreOptions& o
 }
 
 // Puts the stored copy back at `target`; the error text of a failure in `error_text`.
-FileResult PutBack(const TRowPath& stored, const EntryInfo& stored_info, const TRowPath& target,
-                   bool packed, bool replace, const TRestoreOptions& options,
-                   std::string& error_text) {
+FileResult PutBack(const TRowPath& stored, const TRowPath& target, bool packed, bool replace,
+                   const TRestoreOptions& options, std::string& error_text) {
   TLastErrorText last_error;
   FileResult result;
   if (!packed) {
@@ -82,7 +82,6 @@ FileResult PutBack(const TRowPath& stored, const EntryInfo& stored_info, const T
   } else if (IsZipName(stored.name)) {
     result =
         UnzipFileTo(stored.folder, stored.name, target.folder, target.name, error_text, last_error);
-    if (result.ok()) result = SetEntryMode(target.folder, target.name, stored_info.mode & 0777);
   } else {
     // Paths through the open folders, so that no link can send the archiver elsewhere.
     result = UnzipFile(EntryPath(stored.folder, stored.name), EntryPath(target.folder, target.name),
@@ -133,8 +132,10 @@ TRestoreOutcome RestoreRow(TLogTable& table, std::size_t index, TRestoreOptions&
       !Unchanged(*target, *decision.confirmed)) {
     return fail("The file changed after it was confirmed to be overwritten");
   }
+  if (result = CheckRestoreOwner(*target, stored_info); !result.ok())
+    return fail(ErrorText(result, {}));
   std::string error_text;
-  result = PutBack(*stored, stored_info, *target, packed, decision.replace, options, error_text);
+  result = PutBack(*stored, *target, packed, decision.replace, options, error_text);
   if (!result.ok()) return fail(error_text);
   batch.Succeeded(former);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "core/logview/log_rows.h"
 #include "core/scan/file_action_fixture.h"
@@ -100,6 +101,27 @@ TEST_F(RestoreAfterRun, APackedMoveIsUnpackedAndDeleteSourceRemovesOnlyItsArchiv
   EXPECT_EQ(Content(neighbour), "stays");
   EXPECT_EQ(table.Rows[0][lcMark], kMarkGone);
   EXPECT_EQ(table.MarkedRestorable, 0);
+}
+
+// Packed by root, a file keeps its owner, group and mode, execute bits included.
+TEST_F(RestoreAfterRun, APackedFileComesBackWithTheOwnerGroupAndModeItHad) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give files to another user";
+  const std::string tool = File("tool.sh", kOld, "#!/bin/sh\n" + std::string(10000, '#'));
+  ASSERT_EQ(::chown(tool.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(tool.c_str(), 0750), 0);
+  job.SetZiping(true);
+  RunAction(TKeepFileAction::afMove);
+  TLogTable table = TableOf("Moved & Zip");
+  ASSERT_EQ(table.Rows.size(), 1u);
+  ASSERT_FALSE(Exists(tool));
+
+  TRestoreOptions options = Options();
+  EXPECT_EQ(RestoreRow(table, 0, options), TRestoreOutcome::Restored);
+
+  const struct stat restored = LStat(tool);
+  EXPECT_EQ(restored.st_uid, 65534u);
+  EXPECT_EQ(restored.st_gid, 65534u);
+  EXPECT_EQ(restored.st_mode & 07777, 0750u);
 }
 
 class Restore : public ::testing::Test {
@@ -227,6 +249,52 @@ TEST_F(Restore, PathsOfACraftedLogCannotLeadOutsideTheFoldersOfTheJobs) {
     EXPECT_FALSE(Exists(temp / "work/new"));
     EXPECT_TRUE(Exists(temp / "dest/link-to-secret"));
     EXPECT_EQ(temp.ReadFile("dest/stored"), "stored");
+  }
+}
+
+// A stored copy has the owner its file had; root puts it back only where that owner could have
+// put it: no other user's file is replaced, and no other user's folder gets it.
+TEST_F(Restore, AFileGoesBackOnlyWhereItsOwnerCouldHavePutIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root restores files of other users";
+  constexpr uid_t kRoot = 0;
+  constexpr uid_t kNobody = 65534;
+  ::mkdir((temp / "work/theirs").c_str(), 0755);
+  ASSERT_EQ(::chown((temp / "work/theirs").c_str(), kNobody, kNobody), 0);
+  struct Case {
+    const char* title;
+    std::string name;  // below work/ and dest/
+    uid_t stored_owner;
+    std::optional<uid_t> former_owner;  // of a file at the former path
+    TRestoreOutcome outcome;
+  };
+  for (const Case& c : {
+           Case{"over another user's file", "a", kRoot, kNobody, TRestoreOutcome::Failed},
+           Case{"into another user's folder", "theirs/b", kRoot, {}, TRestoreOutcome::Failed},
+           Case{"over the owner's own file", "c", kNobody, kNobody, TRestoreOutcome::Restored},
+           Case{"into the owner's own folder", "theirs/d", kNobody, {}, TRestoreOutcome::Restored},
+       }) {
+    SCOPED_TRACE(c.title);
+    ::mkdir((temp / "dest/theirs").c_str(), 0755);
+    const std::string stored = temp.WriteFile("dest/" + c.name, "stored");
+    ASSERT_EQ(::chown(stored.c_str(), c.stored_owner, c.stored_owner), 0);
+    const std::string former = temp / ("work/" + c.name);
+    if (c.former_owner) {
+      temp.WriteFile("work/" + c.name, "their own");
+      ASSERT_EQ(::chown(former.c_str(), *c.former_owner, *c.former_owner), 0);
+    }
+    TLogTable table = MarkedTable({RowOf("Moved", former, stored)});
+    options.AskOverwrite = [](const std::string&) { return TOverwriteAnswer::Yes; };
+
+    EXPECT_EQ(RestoreRow(table, 0, options), c.outcome);
+
+    if (c.outcome == TRestoreOutcome::Failed) {
+      EXPECT_EQ(Exists(former), c.former_owner.has_value());
+      if (c.former_owner) {
+        EXPECT_EQ(temp.ReadFile("work/" + c.name), "their own");
+      }
+    } else {
+      EXPECT_EQ(temp.ReadFile("work/" + c.name), "stored");
+    }
   }
 }
 
