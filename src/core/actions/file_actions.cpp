@@ -145,6 +145,7 @@ TTransferResult TransferInto(TPackFor kind, const TActionFile& source, const TTa
   } else if (auto read = ReadEntryInfo(source.folder, source.name, info); !read.ok()) {
     return Fail(result, read, last_error);
   }
+  result.size = info.size;
   // What was read of the source stays true for the rename unless read-only bits are cleared.
   const EntryInfo* known = source.known;
   if (options.ignore_read_only) {
@@ -254,6 +255,7 @@ TTransferResult ArchiveInPlace(const TActionFile& source, bool ignore_read_only,
   EntryInfo info;
   if (auto read = ReadEntryInfo(source.folder, source.name, info); !read.ok())
     return Fail(result, read, last_error);
+  result.size = info.size;
   if (ignore_read_only) ClearReadOnly(EntryPath(source.folder, source.name));
   const std::string folder_path = FolderOfPath(source.path);
   std::string name = source.name;

@@ -4,6 +4,7 @@
 // path that could have been swapped for a link meanwhile; targets are full paths (a destination
 // the user chose). A failure sets the worker's last-error text and comes back with its errno.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,7 @@ struct TTransferResult {
   bool packed = false;     // `target` is the archive
   std::string target;      // where the file or its archive is; the planned target on failure
   std::string error_text;  // the packing step's own message (the archiver message record)
+  std::uint64_t size = 0;  // the size of the file moved, copied or packed, as this attempt read it
 
   bool ok() const { return status.ok(); }
 };

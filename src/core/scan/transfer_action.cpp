@@ -113,15 +113,16 @@ std::int64_t ArchiveSize(const std::string& archive) {
   return std::max<std::int64_t>(0, GetFileSize64(archive));
 }
 
-// The record of a finished move or copy and its share of TotalFileSize: the file's size, or the
-// archive's when it was packed. Gives the archive's size (0 unpacked).
+// The record of a finished move or copy and its share of TotalFileSize: the size of the file it
+// moved (a later attempt may find another one than the examination did), or the archive's when
+// it was packed. Gives the archive's size (0 unpacked).
 std::int64_t RecordTransfer(TActionStep& step, const TTransferResult& result,
                             const TTransferWords& words) {
   const std::string detail = std::string(kToFile) + result.target;
-  const std::string size = std::to_string(step.size);
+  const std::string size = std::to_string(result.size);
   if (!result.packed) {
     step.worker.WriteLog(LogRecordNow({words.record, step.file.path, detail, size}));
-    step.worker.TotalFileSize += step.size;
+    step.worker.TotalFileSize += static_cast<std::int64_t>(result.size);
     return 0;
   }
   const std::int64_t archive_size = ArchiveSize(result.target);
@@ -181,7 +182,7 @@ TAttempt ArchiveAttempt(TActionStep& step) {
   const std::int64_t archive_size = ArchiveSize(result.target);
   step.worker.WriteLog(
       LogRecordNow({kRecordArchived, step.file.path, std::string(kToFile) + result.target,
-                    std::to_string(step.size), std::to_string(archive_size)}));
+                    std::to_string(result.size), std::to_string(archive_size)}));
   step.worker.AddFileStatistic(step.size, archive_size);
   step.worker.TotalFileSize += archive_size;
   return TAttempt::kDone;

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 
+#include "core/actions/file_actions.h"
 #include "core/actions/internet_shortcut.h"
 #include "core/logs/size_text.h"
 #include "core/scan/file_action_fixture.h"
@@ -238,6 +240,26 @@ TEST_F(FileActionRunTest, AFailureThatClearsUpIsRetriedAndSucceeds) {
   RunAction(TKeepFileAction::afDelete);
   EXPECT_EQ(Middle(), std::vector<std::string>{Record("Deleted", read_only, "", "3")});
   EXPECT_NE(last_progress.find(ErrorsShown(0)), std::string::npos) << last_progress;
+}
+
+// The first attempt finds the destination's file to be the source's twin, but the source grows
+// before it can go; the next attempt moves the grown file, and its record tells that file's size.
+TEST_F(FileActionRunTest, AMoveRecordTellsTheSizeOfTheFileItMoved) {
+  const std::string source = File("a.txt", kOld, "same bytes");
+  dir.WriteFile("dest/a.txt", "same bytes");
+  job.SetRewriteExists(false);
+  std::atomic<bool> grown = false;
+  SetSameFileHookForTesting([&] {
+    if (grown.exchange(true)) return;
+    std::FILE* file = std::fopen(source.c_str(), "a");
+    std::fputs(" and more", file);
+    std::fclose(file);
+  });
+  RunAction(TKeepFileAction::afMove);
+  SetSameFileHookForTesting(nullptr);
+
+  EXPECT_EQ(dir.ReadFile("dest/a_1.txt"), "same bytes and more");
+  EXPECT_EQ(Middle(), std::vector<std::string>{Done("Moved", source, dest + "/a_1.txt", 19)});
 }
 
 TEST_F(FileActionRunTest, EveryFailedArchiveAttemptIsCountedAndRecordedAtOnce) {
