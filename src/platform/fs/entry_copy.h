@@ -24,8 +24,9 @@ FileResult CopyEntry(const FolderHandle& from, const std::string& name, const Fo
 // Moves `name` of `from` to `target` of `to`: a rename where both are on one file system (no
 // overwrite unless `replace`), else a copy as above, after which the source is removed only when
 // it is still the very file that was copied with the size and last-write time it had then. The
-// source is never lost: on any failure it stays, and a copy already in place is taken back unless
-// it holds data that no longer exists anywhere else (the source was replaced meanwhile).
+// source is never lost: on any failure it stays, and a copy already in place is taken back only
+// while the source file lives on (at its name, or moved away by its user); a source removed
+// meanwhile, or being removed by another move of ours, leaves the copy in place.
 // `known`, when given, is what the caller read of the source just before; else it is read here.
 // A copy across file systems always reads it anew.
 FileResult MoveEntry(const FolderHandle& from, const std::string& name, const FolderHandle& to,

@@ -1,5 +1,6 @@
 #include "platform/fs/entry_copy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,14 +149,59 @@ void TakeBackCopy(const FolderHandle& to, const std::string& target, const Entry
     ::unlinkat(to.fd(), target.c_str(), 0);
 }
 
+FileResult SourceTakenMeanwhile() {
+  return FileResult::Failure(
+      ENOENT, "The file was moved or removed by someone else while it was copied; "
+              "its copy stays at the target");
+}
+
+// Whether the copied file is held under one of the temporary names a move of ours gives a source
+// right before it removes it: another run is taking that very file away this moment.
+bool HeldByAnotherMove(const FolderHandle& from, const EntryInfo& copied) {
+  const int listing_fd = ::openat(from.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing_fd < 0) return true;  // cannot tell: the copy stays
+  DIR* listing = ::fdopendir(listing_fd);
+  if (listing == nullptr) {
+    ::close(listing_fd);
+    return true;
+  }
+  bool held = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!IsTempEntryName(entry->d_name)) continue;
+    EntryInfo info;
+    if (ReadEntryInfo(from, entry->d_name, info).ok() && info.SameInode(copied)) {
+      held = true;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return held;
+}
+
+// Whether the copy may go again after the source could not be removed. It may where the source
+// file lives on: still at its name (changed, or not to be removed), or moved elsewhere by its
+// user, so that a move that did not happen leaves no second file behind. It stays where the file
+// may have no other copy: removed meanwhile (`source_fd`, an open descriptor of it, shows no name
+// left; without one a source gone from its name counts as removed), or being removed by another
+// run of ours that took our copy for its own.
+bool MayTakeBackCopy(const FolderHandle& from, const std::string& name, const EntryInfo& copied,
+                     int source_fd) {
+  EntryInfo now;
+  if (ReadEntryInfo(from, name, now).ok() && now.SameInode(copied)) return true;
+  if (source_fd < 0) return false;
+  struct stat source {};
+  if (::fstat(source_fd, &source) != 0 || source.st_nlink == 0) return false;
+  return !HeldByAnotherMove(from, copied);
+}
+
 // The copy is complete under its name; the source goes only when it is still what was copied,
-// never whatever was put at its name since. Otherwise the copy goes again: gone, replaced or
-// changed, the source is where its user left it, and a move that did not happen leaves no second
-// file behind.
+// never whatever was put at its name since.
 FileResult FinishMove(const FolderHandle& from, const std::string& name, const EntryInfo& copied,
-                      const FolderHandle& to, const std::string& target, const EntryInfo& placed) {
+                      const FolderHandle& to, const std::string& target, const EntryInfo& placed,
+                      int source_fd = -1) {
   const FileResult removed = DeleteEntryIfUnchanged(from, name, copied, true);
   if (!removed.ok()) {
+    if (!MayTakeBackCopy(from, name, copied, source_fd)) return SourceTakenMeanwhile();
     TakeBackCopy(to, target, placed);
     return removed;
   }
@@ -177,7 +223,7 @@ FileResult MoveAcross(const FolderHandle& from, const std::string& name, const E
   const FileResult copied = PlaceFileCopy(*source, to, target, replace, placed);
   source->RestoreAccessTime();
   if (!copied.ok()) return copied;
-  return FinishMove(from, name, source->Opened(), to, target, placed);
+  return FinishMove(from, name, source->Opened(), to, target, placed, source->fd());
 }
 
 // What a copy and a move check before they start: the source as it is now, a kind they may act

@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <iostream>
-#include <memory>
 #include <set>
 
 #include "core/actions/file_actions.h"
@@ -17,45 +14,11 @@
 #include "platform/fs/temp_entry.h"
 #include "support/file_checks.h"
 #include "support/kill_loop.h"
-#include "support/scoped_variable.h"
-#include "support/scratch_mount.h"
+#include "support/other_file_system.h"
 #include "support/temp_dir.h"
 
 namespace bramble::testing {
 namespace {
-
-// A folder on another file system than the temporary folder: a tmpfs mounted for the test
-// (root), else /dev/shm when it is one of its own.
-class OtherFileSystem {
- public:
-  explicit OtherFileSystem(const TempDir& temp) {
-    mount_ = std::make_unique<ScratchMount>(temp / "other", "256m");
-    if (mount_->mounted()) {
-      path_ = temp / "other";
-      return;
-    }
-    reason_ = mount_->reason();
-    mount_.reset();
-    struct stat shm {};
-    if (::stat("/dev/shm", &shm) != 0 || shm.st_dev == LStat(temp.path()).st_dev) {
-      reason_ += "; /dev/shm is missing or on the same file system";
-      return;
-    }
-    const ScopedVariable in_shm("TMPDIR", "/dev/shm");
-    shm_ = std::make_unique<TempDir>();
-    path_ = shm_->path();
-  }
-
-  // Empty when there is none; then reason() says why.
-  const std::string& path() const { return path_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::unique_ptr<ScratchMount> mount_;
-  std::unique_ptr<TempDir> shm_;
-  std::string path_;
-  std::string reason_;
-};
 
 bool IsEngineTempName(const std::string& name) {
   return IsTempEntryName(name);
