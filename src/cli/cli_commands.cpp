@@ -39,7 +39,9 @@ const std::vector<CliCommand>& CliCommands() {
        "lists what the job would do and changes nothing in its folders. Prints every record\n"
        "of the run as it is written, its fields as in the job log separated by TAB (a \\, TAB,\n"
        "CR or LF inside a field as \\\\, \\t, \\r, \\n). Ctrl-C stops the job as the Stop\n"
-       "button does. Exit 0 when no file failed, 1 when some failed or the run was stopped.",
+       "button does. Exit 0 when no file failed, 1 when some failed or the run was stopped,\n"
+       "4 when another process (the service, the desktop program, another bramblectl) is\n"
+       "running a job on the same folder: then nothing is done.",
        JobListUse::kRead, RunCommand},
       {"logs", "[--job N] [--period P] [--action A] [--json]",
        "The records of the job logs as the Logs page loads them: mark, date, time, action,\n"

@@ -14,6 +14,9 @@ inline constexpr int kExitNo = 1;
 inline constexpr int kExitUsage = 2;
 // The service runs and would write its own job list over the change.
 inline constexpr int kExitServiceRuns = 3;
+// run: the job's folder is being cleaned by another run (the service, the desktop program or
+// another bramblectl); nothing was done.
+inline constexpr int kExitRunsElsewhere = 4;
 
 class CliError : public std::runtime_error {
  public:

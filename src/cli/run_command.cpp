@@ -88,7 +88,8 @@ bool Idle(const TKeepFileItem& job) {
 int RunCommand(CliCall& call) {
   const bool report = call.args.TakeFlag("--report");
   TKeepFiles& manager = call.jobs->Jobs();
-  TKeepFileItem& job = call.jobs->Job(call.args.Exactly(1)[0]);
+  const std::string number = call.args.Exactly(1)[0];
+  TKeepFileItem& job = call.jobs->Job(number);
   // A run changes nothing of the job: its folder keeps the mark it has.
   manager.SetProgramFolder({});
   if (report) MakeReportOnly(job);
@@ -129,6 +130,12 @@ int RunCommand(CliCall& call) {
   progress.Clear();
   call.out.flush();
   WaitForEmailSender(kMailWaitAtExit);
+  if (job.RunsElsewhere()) {
+    throw CliError("job " + number + " (" + job.StartFolder() +
+                       ") is being run by another process (the service, the desktop program or "
+                       "another bramblectl); it was not started",
+                   kExitRunsElsewhere);
+  }
   if (stop_asked) throw CliError("the run was stopped", kExitNo);
   return failed == 0 ? kExitOk : kExitNo;
 }

@@ -12,6 +12,8 @@
 #include "core/jobs/comma_text.h"
 #include "core/logs/log_file_names.h"
 #include "core/text/codec.h"
+#include "platform/fs/file_result.h"
+#include "platform/service/folder_run_lock.h"
 #include "support/file_checks.h"
 
 namespace bramble::testing {
@@ -311,6 +313,29 @@ TEST_F(CliLogsTest, ARunWithAFailureExitsOne) {
   EXPECT_EQ(run.exit_code, 1) << run.out;
   EXPECT_EQ(Records(run.out, "Error").size(), 1u) << run.out;
   EXPECT_EQ(dir.ReadFile("work/a.txt"), "a");
+}
+
+// Another process running a job on the same folder (under any spelling of it) holds the folder's
+// run lock: the run does nothing and says why, and once the lock is free it runs.
+TEST_F(CliLogsTest, ARunWhileAnotherProcessRunsTheFolderDoesNothingAndExitsFour) {
+  Old("a.txt", "a");
+  WriteJob(TKeepFileAction::afMove);
+  for (const std::string& spelling : {work, work + "/", work + "/."}) {
+    SCOPED_TRACE(spelling);
+    int error = 0;
+    auto held = FolderRunLock::Take(spelling, error);
+    ASSERT_TRUE(held) << SystemErrorText(error);
+    const CliResult refused = Run({"run", "1"});
+    EXPECT_EQ(refused.exit_code, 4) << refused.out << refused.err;
+    EXPECT_NE(refused.err.find("is being run by another process"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(dir.ReadFile("work/a.txt"), "a");
+    EXPECT_FALSE(Exists(dest + "/a.txt"));
+  }
+  const CliResult run = Run({"run", "1"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(dir.ReadFile("dest/a.txt"), "a");
 }
 
 TEST_F(CliLogsTest, OldLogsAreConverted) {

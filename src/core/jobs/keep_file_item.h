@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/jobs/pattern_cache.h"
 #include "core/jobs/scheduler.h"
 #include "core/logs/log_record.h"
+#include "platform/service/folder_run_lock.h"
 
 namespace bramble {
 
@@ -186,10 +188,13 @@ class TKeepFileItem {
   // Hands an enabled, idle job to the owner's start queue.
   void Start();
   // Starts a run without the queue: checks the work folder and the destination (creating a
-  // missing destination of a move or copy), then resumes the worker. A failed check writes its
-  // "Error" record and leaves the job idle, without a worker. A paused job goes on with the same
-  // worker.
+  // missing destination of a move or copy), takes the work folder's run lock, then resumes the
+  // worker. A failed check writes its "Error" record and leaves the job idle, without a worker.
+  // A run lock held by another run (another process, or a job of this one on the same folder
+  // under another spelling) leaves it idle too, with a trace line: RunsElsewhere() tells so until
+  // the next start. A paused job goes on with the same worker.
   void SimplyStart();
+  bool RunsElsewhere() const { return FRunsElsewhere; }
   // Takes a waiting job out of the queue; asks a running or paused worker to end, with the event
   // at once; the worker writes "Thread Stoped." at its next check point, after the records of all
   // it handled before. The job stays Started until the worker has ended.
@@ -266,6 +271,7 @@ class TKeepFileItem {
   void ScanThreadFinished();
   void DiscardWorkerThatNeverRan();
   bool StartFolderAndDestinationReady();
+  bool TakeRunLock();
   void ChangeList(std::vector<std::string>& list, const std::vector<std::string>& entries);
   void RebuildPatterns(const std::vector<std::string>& list);
 
@@ -320,6 +326,9 @@ class TKeepFileItem {
   TScanFolderThread* FThread = nullptr;
   std::shared_ptr<TWorkerExit> FThreadExit;  // of FThread
   bool FDestroying = false;
+  // Held from the start of a run until its worker has ended.
+  std::optional<FolderRunLock> FRunLock;
+  bool FRunsElsewhere = false;
 };
 
 // The short text of a keep time: "2 weeks", "90 minutes" (unit words from the language table).

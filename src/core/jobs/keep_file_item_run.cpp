@@ -3,6 +3,9 @@
 // thread; the worker tells the job of its end there too.
 
 #include "core/jobs/keep_file_item.h"
+
+#include <cerrno>
+
 #include "core/jobs/keep_file_item_owner.h"
 #include "core/logs/logger.h"
 #include "core/scan/folder_path.h"
@@ -12,6 +15,7 @@
 #include "core/scan/scan_texts.h"
 #include "core/scan/target_folder.h"
 #include "core/scan/worker_exit.h"
+#include "platform/fs/file_result.h"
 #include "platform/fs/file_utils.h"
 
 namespace bramble {
@@ -43,8 +47,10 @@ void TKeepFileItem::Start() {
 void TKeepFileItem::SimplyStart() {
   if (FStarted || !FEnabled) return;
   if (FThread != nullptr && FThread->Terminated()) return;  // the last run is still ending
+  const bool paused = WorkerActive();
+  FRunsElsewhere = false;
   ScanThreadCreate();
-  if (!StartFolderAndDestinationReady()) {
+  if (!StartFolderAndDestinationReady() || (!paused && !TakeRunLock())) {
     ScanThreadDone();
     DiscardWorkerThatNeverRan();
     return;
@@ -65,6 +71,20 @@ bool TKeepFileItem::StartFolderAndDestinationReady() {
   // Made the way the worker reaches it: never through a link another user could have placed.
   if (OpenOrCreateFolder(WithoutTrailingSlashes(FDestination))) return true;
   FThread->WriteLog(LogRecordNow({kRecordError, FDestination, kCannotCreateFolder}));
+  return false;
+}
+
+// A second run on the same files would race this one file by file: it is not started, and its
+// schedule brings it back at its next turn.
+bool TKeepFileItem::TakeRunLock() {
+  int error = 0;
+  FRunLock = FolderRunLock::Take(FStartFolder, error);
+  if (FRunLock) return true;
+  FRunsElsewhere = error == EWOULDBLOCK;
+  TLogger::getInstance().info("TKeepFileItem.SimplyStart() - " + FStartFolder +
+                              (FRunsElsewhere ? " - runs in another process; not started"
+                                              : " - cannot take the run lock: " +
+                                                    SystemErrorText(error) + "; not started"));
   return false;
 }
 
@@ -101,6 +121,7 @@ void TKeepFileItem::ScanThreadCreate() {
 // to become idle (deleting it, clearing or loading the list) would wait for ever.
 void TKeepFileItem::DiscardWorkerThatNeverRan() {
   if (FThread == nullptr || FThread->HasStarted()) return;
+  FRunLock.reset();
   delete FThread;
   FThread = nullptr;
   FThreadExit.reset();
@@ -118,6 +139,7 @@ void TKeepFileItem::ScanThreadTerminate() {
 void TKeepFileItem::ScanThreadFinished() {
   FThread = nullptr;
   FStarted = false;
+  FRunLock.reset();
   if (FDestroying) return;  // the job's owner and handlers may be going away with it
   if (Owner_) Owner_->ProcessCompleted(*this);
   ItemChanged();
