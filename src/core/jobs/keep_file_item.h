@@ -192,7 +192,8 @@ class TKeepFileItem {
   // worker. A failed check writes its "Error" record and leaves the job idle, without a worker.
   // A run lock held by another run (another process, or a job of this one on the same folder
   // under another spelling) leaves it idle too, with a trace line: RunsElsewhere() tells so until
-  // the next start. A paused job goes on with the same worker.
+  // the next start; a lock that cannot be taken at all lets it run, with a trace line. A paused
+  // job goes on with the same worker.
   void SimplyStart();
   bool RunsElsewhere() const { return FRunsElsewhere; }
   // Takes a waiting job out of the queue; asks a running or paused worker to end, with the event

@@ -75,16 +75,21 @@ bool TKeepFileItem::StartFolderAndDestinationReady() {
 }
 
 // A second run on the same files would race this one file by file: it is not started, and its
-// schedule brings it back at its next turn.
+// schedule brings it back at its next turn. A lock that cannot be taken at all (a runtime folder
+// that cannot be used) says nothing of another run; the job runs then, as every move keeps its
+// file whatever another run does, and the trace tells why the lock is missing.
 bool TKeepFileItem::TakeRunLock() {
   int error = 0;
   FRunLock = FolderRunLock::Take(FStartFolder, error);
   if (FRunLock) return true;
-  FRunsElsewhere = error == EWOULDBLOCK;
+  if (error != EWOULDBLOCK) {
+    TLogger::getInstance().error("TKeepFileItem.SimplyStart() - " + FStartFolder +
+                                 " - runs without the run lock: " + SystemErrorText(error));
+    return true;
+  }
+  FRunsElsewhere = true;
   TLogger::getInstance().info("TKeepFileItem.SimplyStart() - " + FStartFolder +
-                              (FRunsElsewhere ? " - runs in another process; not started"
-                                              : " - cannot take the run lock: " +
-                                                    SystemErrorText(error) + "; not started"));
+                              " - runs in another process; not started");
   return false;
 }
 
