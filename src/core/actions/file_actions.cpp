@@ -92,7 +92,9 @@ FileResult PackingStep(TPackFor kind, const TActionFile& source, const EntryInfo
     const FileResult deleted = DeleteEntryIfUnchanged(source.folder, source.name, info, true);
     if (!deleted.ok()) {
       last_error.Set(deleted);
-      return deleted;  // the archive stays
+      // What stands at the source's name now is not what was packed: no archive stands for it.
+      if (deleted.error == EBUSY) DeleteEntry(target_folder, archive, true);
+      return deleted;  // else the archive stays
     }
   }
   target_name = archive;

@@ -163,34 +163,6 @@ bool IsZipArchiveName(const std::string& name) {
   return name.size() > 4 && UpperCaseAscii(name.substr(name.size() - 4)) == ".ZIP";
 }
 
-FileResult ExtractWithArchivator(const std::string& archive_file, const std::string& destination,
-                                 std::string& error_text, TLastErrorText& last_error,
-                                 const TArchivatorList* archivators) {
-  error_text.clear();
-  FileResult result;
-  const auto dot = archive_file.rfind('.');
-  const auto slash = archive_file.rfind('/');
-  const std::string extension =
-      dot == std::string::npos || (slash != std::string::npos && dot < slash)
-          ? std::string()
-          : archive_file.substr(dot + 1);
-  const int index = archivators ? archivators->FindItemWithExtention(extension) : -1;
-  if (::access(archive_file.c_str(), F_OK) != 0) {
-    result = FileResult::FromError(errno);
-  } else if (index < 0) {
-    result = FileResult::FromError(ENOTSUP);
-  } else {
-    TArchivatorItem archivator = (*archivators)[index];
-    const bool extracted = archivator.ExtractFile(archive_file, destination);
-    error_text = archivator.LastError;
-    last_error.Set(error_text);
-    if (extracted) return FileResult::Success();
-    result = FileResult::Failure(EIO, error_text);
-  }
-  last_error.Set(result);
-  return result;
-}
-
 }  // namespace
 
 FileResult UnzipFile(const FolderHandle& archive_folder, const std::string& archive_name,
@@ -234,9 +206,6 @@ FileResult UnzipFileTo(const FolderHandle& archive_folder, const std::string& ar
 FileResult UnzipFile(const std::string& archive_file, const std::string& destination,
                      std::string& error_text, TLastErrorText& last_error,
                      const TArchivatorList* archivators) {
-  if (!IsZipArchiveName(archive_file)) {
-    return ExtractWithArchivator(archive_file, destination, error_text, last_error, archivators);
-  }
   const auto split = [](const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::pair<std::string, std::string>(".", path)
@@ -250,6 +219,10 @@ FileResult UnzipFile(const std::string& archive_file, const std::string& destina
     const FileResult result = FileResult::FromError(errno);
     last_error.Set(result);
     return result;
+  }
+  if (!IsZipArchiveName(archive_name)) {
+    return UnzipWithArchivator(archivators, *archive_folder, archive_name, *target_folder,
+                               split(destination).second, true, error_text, last_error);
   }
   return UnzipFile(*archive_folder, archive_name, *target_folder, error_text, last_error);
 }

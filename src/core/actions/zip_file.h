@@ -59,9 +59,8 @@ FileResult UnzipFileTo(const FolderHandle& archive_folder, const std::string& ar
                        std::string& error_text, TLastErrorText& last_error);
 
 // The same for paths as a restore has them: the archive and the former path of the file, whose
-// folder receives it. An archive of another extension is unpacked by the definition of
-// `archivators` with that extension (none: ENOTSUP); its LastError becomes `error_text` and the
-// last-error text, and success means that `destination` exists afterwards.
+// folder receives it. An archive of another extension is unpacked as UnzipWithArchivator unpacks
+// it, an existing file at `destination` replaced.
 FileResult UnzipFile(const std::string& archive_file, const std::string& destination,
                      std::string& error_text, TLastErrorText& last_error,
                      const TArchivatorList* archivators = nullptr);

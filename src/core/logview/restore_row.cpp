@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "core/actions/external_zip.h"
 #include "core/actions/last_error_text.h"
 #include "core/actions/zip_file.h"
 #include "core/logview/restore_owner.h"
@@ -83,9 +84,8 @@ FileResult PutBack(const TRowPath& stored, const TRowPath& target, bool packed, 
     result =
         UnzipFileTo(stored.folder, stored.name, target.folder, target.name, error_text, last_error);
   } else {
-    // Paths through the open folders, so that no link can send the archiver elsewhere.
-    result = UnzipFile(EntryPath(stored.folder, stored.name), EntryPath(target.folder, target.name),
-                       error_text, last_error, options.Archivators);
+    result = UnzipWithArchivator(options.Archivators, stored.folder, stored.name, target.folder,
+                                 target.name, replace, error_text, last_error);
   }
   if (result.ok()) {
     EntryInfo restored;

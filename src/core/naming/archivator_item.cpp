@@ -110,18 +110,28 @@ bool TArchivatorItem::AddFile(const FolderHandle& folder, const std::string& nam
 
 bool TArchivatorItem::ExtractFile(const std::string& file_name, const std::string& destination) {
   LastError.clear();
-  const TCommandTemplate command = SplitCommandTemplate(ExtractCommand);
   const TSplitPath archive = SplitPath(file_name);
-  const auto words = TemplateWords(command.arguments);
   const auto folder = FolderHandle::Open(archive.folder.empty() ? "." : archive.folder);
-  if (!words || !folder) {
+  if (!folder) {
+    LastError = std::string(kArchivatorWrongParameters);
+    return false;
+  }
+  return ExtractFile(*folder, archive.name, SplitPath(destination).folder) && Exists(destination);
+}
+
+bool TArchivatorItem::ExtractFile(const FolderHandle& folder, const std::string& archive_name,
+                                  const std::string& output_path) {
+  LastError.clear();
+  const TCommandTemplate command = SplitCommandTemplate(ExtractCommand);
+  const auto words = TemplateWords(command.arguments);
+  if (!words) {
     LastError = std::string(kArchivatorWrongParameters);
     return false;
   }
   std::string program;
   if (!ProgramPath(command.executable_name, program)) return false;
-  Run(program, FillPlaceholders(*words, archive.name, SplitPath(destination).folder), *folder, {});
-  return Exists(destination);
+  Run(program, FillPlaceholders(*words, archive_name, output_path), folder, {});
+  return true;
 }
 
 void TArchivatorItem::SaveToStream(ByteWriter& stream) const {

@@ -46,6 +46,12 @@ class TArchivatorItem {
   // Unpacks the archive `file_name` (a full path) into the folder of `destination`; true when
   // `destination` exists afterwards. Never switches external packing off.
   bool ExtractFile(const std::string& file_name, const std::string& destination);
+  // The same for the archive `archive_name` of an open folder, where the archiver starts: it
+  // unpacks into `output_path` (a folder with its trailing "/", as the archiver reaches it from
+  // there). False only when the command cannot be prepared; what it unpacked is for the caller to
+  // look at.
+  bool ExtractFile(const FolderHandle& folder, const std::string& archive_name,
+                   const std::string& output_path);
 
   // The five texts in the order of the list file.
   void SaveToStream(ByteWriter& stream) const;

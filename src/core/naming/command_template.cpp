@@ -7,9 +7,10 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// A value at the start of a word that a program would read as an option.
+// A value at the start of a word that a program would read as an option or, as archivers do
+// with "@", as the name of a list of files.
 std::string AsArgument(const std::string& value, bool starts_word) {
-  if (starts_word && value.starts_with('-')) return "./" + value;
+  if (starts_word && (value.starts_with('-') || value.starts_with('@'))) return "./" + value;
   return value;
 }
 

@@ -23,8 +23,9 @@ TCommandTemplate SplitCommandTemplate(std::string_view command);
 std::optional<std::vector<std::string>> TemplateWords(std::string_view arguments);
 
 // Puts `first` and `second` in place of every %1 and %2 inside each word, in one pass (a value is
-// never searched for placeholders itself). A relative value that begins with "-" and begins its
-// word is given a leading "./", so that no program takes a file name for an option.
+// never searched for placeholders itself). A relative value that begins with "-" or "@" and begins
+// its word is given a leading "./", so that no program takes a file name for an option or a list
+// file.
 std::vector<std::string> FillPlaceholders(const std::vector<std::string>& words,
                                           const std::string& first, const std::string& second);
 

@@ -38,5 +38,18 @@ TEST(CommandTemplate, PlaceholdersFillSingleWordsAndNamesNeverBecomeOptions) {
                                               "x/arch/a b.7z-rf; \"%1\" $(x)y", "%3", "%"}));
 }
 
+TEST(CommandTemplate, ANameThatBeginsAWordIsNeverReadAsAListFileOrAnOption) {
+  struct Case {
+    std::string value, expected;
+  };
+  const Case cases[] = {
+      {"@list", "./@list"}, {"-x", "./-x"}, {"a@b", "a@b"}, {"/tmp/@list", "/tmp/@list"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(FillPlaceholders({"%2", "-i%2"}, "", c.value),
+              (std::vector<std::string>{c.expected, "-i" + c.value}));
+  }
+}
+
 }  // namespace
 }  // namespace bramble

@@ -7,6 +7,7 @@
 #include "core/naming/find_archivators.h"
 #include "core/scan/file_action_fixture.h"
 #include "support/file_checks.h"
+#include "support/run_program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,13 @@ class ExternalArchiverRunTest : public FileActionRunTest {
     job.SetZiping(true);
   }
   void TearDown() override { ResetExternalPacking(); }
+
+  // The archiver's program as the settings name it.
+  std::string Program() const {
+    return settings.ExternalArchivatorFileName +
+           settings.ExternalArchivatorAddCommand.substr(
+               0, settings.ExternalArchivatorAddCommand.find(' '));
+  }
 
   TArchivatorList archivators;
 };
@@ -88,6 +96,35 @@ TEST_F(ExternalArchiverRunTest, APrivateFilesArchiveStaysItsOwnersAndPrivate) {
   EXPECT_EQ(LStat(archive).st_gid, 65534u);
   EXPECT_EQ(ModeOf(archive), 0600u);
   EXPECT_EQ(ListNames(dest), std::vector<std::string>{"secret.txt.7z"});  // nothing left behind
+}
+
+TEST_F(ExternalArchiverRunTest, AFileSwappedForALinkBeforeTheArchiverRunsIsNotWhatItPacks) {
+  const std::string secret = dir.WriteFile("root-only/secret", "root's secret");
+  ::chmod((dir / "root-only").c_str(), 0700);
+  ::chmod(secret.c_str(), 0600);
+  const std::string source = File("a.txt", kOld, std::string(3000, 'a'));
+  ::mkdir((dir / "stash").c_str(), 0755);
+  // Before the real archiver starts, this one does what a quick user would do between the run's
+  // check of the file and the archiver's opening it: the name now leads to root's file.
+  const std::string archiver =
+      dir.WriteFile("bin/swaps", "#!/bin/sh\nif [ ! -L '" + source + "' ]; then mv '" + source +
+                                     "' '" + (dir / "stash/a.txt") + "' && ln -s '" + secret +
+                                     "' '" + source + "'; fi\nexec '" + Program() + "' \"$@\"\n");
+  ::chmod(archiver.c_str(), 0755);
+  settings.ExternalArchivatorFileName = dir / "bin/";
+  settings.ExternalArchivatorAddCommand = "swaps a -aoa -- %1 %2";
+  UseSettings();
+
+  RunAction(TKeepFileAction::afMakeArchive);
+
+  for (const std::string& name : ListNames(work)) {
+    if (name.ends_with(".7z")) {
+      EXPECT_NE(RunProgram({Program(), "e", "-so", work + "/" + name}), "root's secret") << name;
+    }
+  }
+  // What stands at the name is not the file that was packed: no archive stands for either.
+  EXPECT_EQ(ListNames(work), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(dir.ReadFile("stash/a.txt"), std::string(3000, 'a'));
 }
 
 TEST_F(ExternalArchiverRunTest, AMissingArchiverMovesUnpackedAndTheBuiltInZipTakesOver) {
