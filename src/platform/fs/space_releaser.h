@@ -41,8 +41,9 @@ class TSpaceReleaser {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<UniqueFd> waiting_;  // guarded by mutex_, as are the three below
+  std::vector<UniqueFd> waiting_;  // guarded by mutex_, as are the four below
   bool closing_ = false;           // the thread is closing a batch
+  std::size_t closing_count_ = 0;  // the descriptors of that batch, which count as held too
   bool draining_ = false;
   bool stopped_ = false;
   std::thread thread_;

@@ -22,7 +22,8 @@ UniqueFd TSpaceReleaser::Hold(const FolderHandle& folder, const std::string& nam
 void TSpaceReleaser::Release(UniqueFd held) {
   if (held.get() < 0) return;
   std::unique_lock lock(mutex_);
-  if (waiting_.size() >= kMostWaiting) {
+  // A batch being closed still holds its descriptors.
+  if (waiting_.size() + closing_count_ >= kMostWaiting) {
     lock.unlock();
     return;  // `held` closes here
   }
@@ -52,10 +53,12 @@ void TSpaceReleaser::Run() {
     std::vector<UniqueFd> batch;
     batch.swap(waiting_);
     closing_ = true;
+    closing_count_ = batch.size();
     lock.unlock();
     batch.clear();  // the closes, and with them the freeing of the files' blocks
     lock.lock();
     closing_ = false;
+    closing_count_ = 0;
     if (waiting_.empty()) changed_.notify_all();
   }
 }
