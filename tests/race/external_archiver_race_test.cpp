@@ -12,11 +12,11 @@
 #include "core/actions/external_zip.h"
 #include "core/naming/archivator_list.h"
 #include "core/naming/external_packing.h"
-#include "core/naming/find_archivators.h"
 #include "race/race_tree.h"
 #include "support/file_checks.h"
 #include "support/run_program.h"
 #include "support/scratch_mount.h"
+#include "support/seven_zip.h"
 #include "support/temp_dir.h"
 
 namespace bramble::testing {
@@ -35,17 +35,11 @@ TEST(ExternalArchiverRace, AUserExchangingTheNameWithALinkNeverGetsRootsFilePack
   if (!CanRunAsNobody()) GTEST_SKIP() << "racing as another user against root needs root";
   ResetExternalPacking();
   TArchivatorList archivators;
-  FindArchivators(archivators);
-  const int seven = archivators.FindItemWithExtention("7z");
-  if (seven < 0) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
-  const TArchivatorItem& item = archivators[seven];
+  const TArchivatorItem* seven = FindSevenZip(archivators);
+  if (seven == nullptr) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
+  const TArchivatorItem& item = *seven;
   Settings settings;
-  settings.UseExternalArchivator = true;
-  settings.ExternalArchivatorName = item.Name;
-  settings.ExternalArchivatorFileName = item.ExePath;
-  settings.ExternalArchivatorExtension = item.Extension;
-  settings.ExternalArchivatorAddCommand = item.AddFileCommand;
-  settings.ExternalArchivatorExtractCommand = item.ExtractCommand;
+  PackWith(settings, item);
   const std::string program =
       item.ExePath + item.AddFileCommand.substr(0, item.AddFileCommand.find(' '));
 

@@ -8,17 +8,19 @@
 
 #include "core/naming/archivator_list.h"
 #include "core/naming/external_packing.h"
-#include "core/naming/find_archivators.h"
 #include "support/file_checks.h"
 #include "support/run_program.h"
 #include "support/scratch_mount.h"
+#include "support/seven_zip.h"
 #include "support/temp_dir.h"
 
 namespace bramble {
 namespace {
 
+using testing::FindSevenZip;
 using testing::ListNames;
 using testing::OpenFolder;
+using testing::PackWith;
 using testing::RunProgram;
 using testing::ScratchMount;
 using testing::TempDir;
@@ -45,16 +47,10 @@ class ExternalZipTest : public ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "packing other users' files as root needs root";
     ResetExternalPacking();
-    FindArchivators(archivators);
-    const int seven = archivators.FindItemWithExtention("7z");
-    if (seven < 0) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
-    const TArchivatorItem& item = archivators[seven];
-    settings.UseExternalArchivator = true;
-    settings.ExternalArchivatorName = item.Name;
-    settings.ExternalArchivatorFileName = item.ExePath;
-    settings.ExternalArchivatorExtension = item.Extension;
-    settings.ExternalArchivatorAddCommand = item.AddFileCommand;
-    settings.ExternalArchivatorExtractCommand = item.ExtractCommand;
+    const TArchivatorItem* seven = FindSevenZip(archivators);
+    if (seven == nullptr) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
+    const TArchivatorItem& item = *seven;
+    PackWith(settings, item);
     program = item.AddFileCommand.substr(0, item.AddFileCommand.find(' '));
     ::mkdir(shared.c_str(), 0777);
     ::chmod(shared.c_str(), 01777);

@@ -8,9 +8,9 @@
 #include "core/logview/restore_row.h"
 #include "core/naming/archivator_list.h"
 #include "core/naming/external_packing.h"
-#include "core/naming/find_archivators.h"
 #include "core/scan/file_action_fixture.h"
 #include "support/file_checks.h"
+#include "support/seven_zip.h"
 
 namespace bramble::testing {
 namespace {
@@ -19,16 +19,10 @@ class ExternalRestoreTest : public FileActionRunTest {
  protected:
   void SetUp() override {
     ResetExternalPacking();
-    FindArchivators(archivators);
-    const int seven = archivators.FindItemWithExtention("7z");
-    if (seven < 0) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
-    const TArchivatorItem& item = archivators[seven];
-    settings.UseExternalArchivator = true;
-    settings.ExternalArchivatorName = item.Name;
-    settings.ExternalArchivatorFileName = item.ExePath;
-    settings.ExternalArchivatorExtension = item.Extension;
-    settings.ExternalArchivatorAddCommand = item.AddFileCommand;
-    settings.ExternalArchivatorExtractCommand = item.ExtractCommand;
+    const TArchivatorItem* seven = FindSevenZip(archivators);
+    if (seven == nullptr) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
+    const TArchivatorItem& item = *seven;
+    PackWith(settings, item);
     UseSettings();
     job.SetZiping(true);
   }

@@ -4,10 +4,10 @@
 #include "core/actions/zip_file.h"
 #include "core/naming/archivator_list.h"
 #include "core/naming/external_packing.h"
-#include "core/naming/find_archivators.h"
 #include "core/scan/file_action_fixture.h"
 #include "support/file_checks.h"
 #include "support/run_program.h"
+#include "support/seven_zip.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,16 +19,10 @@ class ExternalArchiverRunTest : public FileActionRunTest {
  protected:
   void SetUp() override {
     ResetExternalPacking();
-    FindArchivators(archivators);
-    const int seven = archivators.FindItemWithExtention("7z");
-    if (seven < 0) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
-    const TArchivatorItem& item = archivators[seven];
-    settings.UseExternalArchivator = true;
-    settings.ExternalArchivatorName = item.Name;
-    settings.ExternalArchivatorFileName = item.ExePath;
-    settings.ExternalArchivatorExtension = item.Extension;
-    settings.ExternalArchivatorAddCommand = item.AddFileCommand;
-    settings.ExternalArchivatorExtractCommand = item.ExtractCommand;
+    const TArchivatorItem* seven = FindSevenZip(archivators);
+    if (seven == nullptr) GTEST_SKIP() << "7-Zip is not installed (scripts/setup installs it)";
+    const TArchivatorItem& item = *seven;
+    PackWith(settings, item);
     UseSettings();
     job.SetZiping(true);
   }
